@@ -458,6 +458,7 @@ NetSession* GetNetSession();
 // player at a time may publish, the citizens the players have taken and the
 // fight a roaming enemy started.
 class PackReader;
+class DrawObject;
 class NetCityLink {
 public:
     static void SceneEntered(NetCityLink* link);
@@ -476,9 +477,11 @@ public:
     static bool CanAccess(NetCityLink* link, int key);
     static bool IsAccessTaken(NetCityLink* link, int key);
     static void ClaimAccess(NetCityLink* link, int key);
-    // A roaming enemy engaged this player: the session arranges the network
-    // fight with enemy `enemyId`; pending until the session takes it.
-    static void StartBattleWith(NetCityLink* link, int enemyId);
+    // A roaming enemy character engaged this player: the session arranges
+    // the network fight with it, the enemy the battle request names (its
+    // first enemy id, which the enemy wrote before), and keeps the character
+    // until it takes the fight. Pending until then; null arranges nothing.
+    static void StartBattleWith(NetCityLink* link, DrawObject* enemy);
     static bool IsBattlePending(NetCityLink* link);
     // Another player's script trigger: its target citizen can be joined
     // here (the stand-in: every citizen is shared), the join asked (the
@@ -502,6 +505,7 @@ public:
     int32_t ownClaim = 0;                  // the key this player took (0 none)
     int32_t peerClaims[kMaxClaims] = {};   // keys the other players took (0 none)
     int32_t battleEnemy = 0;               // the pending fight's enemy id (0 none)
+    DrawObject* battleCharacter = nullptr; // the pending fight's enemy character
     int32_t encounter = 0;                 // the joined trigger's encounter enemy id
     int32_t citizen = 0;                   // the joined trigger's citizen key
     uint32_t citizensPlaced = 0;           // tables of citizens the town placed

@@ -61,6 +61,13 @@ public:
     int SlotCount(int slot) const;
     // The first slot holding `item` (count above 0), -1 when the bag has none.
     int Find(int item) const;
+    // A slot's whole state as one word, to be written back later: -1 for an
+    // empty slot (count 0), else the item id in the low and the count in the
+    // high 16 bits. Both recorded; a slot outside the bag reads -1 and is
+    // not written, and writing -1 empties the slot.
+    int GetSlotCount() const;
+    int32_t GetSlotState(int slot) const;
+    void SetSlotState(int slot, int32_t state);
 
 private:
     size_t Offset(int slot) const;
@@ -71,7 +78,7 @@ private:
 ItemBag GetItemBag(GameRecord* store, int bag);
 
 // Items: the kind of an item id (hostcore's item definitions) and the bag's
-// slot state (-1 for an empty slot).
+// slot state (ItemBag::GetSlotState's, unrecorded: -1 for an empty slot).
 int ItemBag_GetSlotCount(GameRecord* store, int bag);
 int ItemBag_GetSlotState(GameRecord* store, int bag, int slot);
 int ItemBag_GetItemId(GameRecord* store, int bag, int slot);

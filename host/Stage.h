@@ -35,8 +35,10 @@ public:
     DrawObject* ObjectAt(int kind, int index) const;
     // The screen's focus and zoom (the pre-rendered views follow them).
     void SetView(const Vector3* focus, float zoom);
-    // The 3D viewport the stage draws the next frame in: its corner from the
-    // screen's (centre less 2048) and its size, held as floats (recorded).
+    // The 3D viewport the stage gives for the next frame after a view: its
+    // corner from the screen's (centre less 2048) and its size, as floats.
+    // hostcore works it out from the view; the stand-in holds the last
+    // values set here (recorded), the whole screen at first.
     void SetViewport(float x, float y, float width, float height);
     const float* GetViewport() const { return viewport_; }
     // The angle built (-1 none).

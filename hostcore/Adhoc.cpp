@@ -633,6 +633,7 @@ void TakeTownFight() {
     g_town.fightEnemy = enemy;
     g_town.fightBattle = battle;
     link->battleEnemy = 0;
+    link->battleCharacter = nullptr;
     HostTrace::Event("NetSession::TakeTownFight", enemy, battle);
     NetBattleControl::PrepareTownFight(battle, enemy);
     const SceneRequest town{1, {0, 0, 0}};
@@ -916,9 +917,14 @@ void NetCityLink::ClaimAccess(NetCityLink* link, int key) {
     if (link && !IsAccessTaken(link, key)) link->ownClaim = key;
 }
 
-void NetCityLink::StartBattleWith(NetCityLink* link, int enemyId) {
-    HOST_CALL(enemyId);
-    if (link) link->battleEnemy = enemyId;
+// The enemy character tells which fight: the one the battle request names,
+// written by that enemy just before. The link keeps the character with it.
+void NetCityLink::StartBattleWith(NetCityLink* link, DrawObject* enemy) {
+    const int32_t enemyId = enemy && BattleSetupPtr ? BattleSetupPtr->U16(BattleSetup::kEnemyIdA) : 0;
+    HOST_CALL(static_cast<const void*>(enemy), enemyId);
+    if (!link || !enemy) return;
+    link->battleEnemy = enemyId;
+    link->battleCharacter = enemyId != 0 ? enemy : nullptr;
 }
 
 bool NetCityLink::IsBattlePending(NetCityLink* link) { return link && link->battleEnemy != 0; }

@@ -57,12 +57,15 @@ void EndBattle(GameRecord* setup) {
     // the network mode takes over again when the fight's overlay is gone.
     // The outcome is the one the fight reported: a lost network fight writes
     // no result word (its write-back is the players' alone), so the word an
-    // earlier fight left would hand a loss over as won.
+    // earlier fight left would hand a loss over as won. A fight that neither
+    // reported nor wrote a result (still -1 from NetState::BeginBattle: it was
+    // cut off before its end) decided nothing and hands nothing over.
     const int reported = AdhocControl::TakeReportedOutcome();
     if (setup->U8(kNetworkEnd) != 0) {
         setup->SetU8(kNetworkEnd, 0);
-        const bool won = reported >= 0 ? reported == 1 : setup->S32(kModeWord) == 0;
-        if (NetStatePtr) NetState::SetChallengeResult(NetStatePtr, won ? 1 : 2);
+        const int written = setup->S32(kModeWord);
+        const bool won = reported >= 0 ? reported == 1 : written == 0;
+        if (NetStatePtr && (reported >= 0 || written >= 0)) NetState::SetChallengeResult(NetStatePtr, won ? 1 : 2);
         g_networkModeResumes = NetStatePtr && (NetStatePtr->U32(NetState::kModeWord) & 0x200u) != 0;
     }
 }

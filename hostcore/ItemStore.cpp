@@ -7,8 +7,6 @@
 #include "host/MessageWindow.h"
 #include "host/Trace.h"
 
-#include "host/Trace.h"
-
 namespace ItemStore {
 void SetCount(GameRecord* store, int item, int count) {
     if (item < 0 || item >= kItemCount) return;
@@ -63,10 +61,27 @@ ItemBag GetItemBag(GameRecord* store, int bag) {
     return ItemBag(store, bag >= 0 && bag < ItemStore::kBagCount ? bag : 0);
 }
 
+namespace {
+int32_t SlotStateOf(const ItemBag& bag, int slot) {
+    if (slot < 0 || slot >= ItemStore::kBagSlots || bag.SlotCount(slot) == 0) return -1;
+    return int32_t(uint32_t(bag.SlotItem(slot)) | uint32_t(bag.SlotCount(slot)) << 16);
+}
+}  // namespace
+
+int ItemBag::GetSlotCount() const { return HOST_RETURN(ItemStore::kBagSlots, bag_); }
+int32_t ItemBag::GetSlotState(int slot) const { return HOST_RETURN(SlotStateOf(*this, slot), bag_, slot); }
+void ItemBag::SetSlotState(int slot, int32_t state) {
+    HOST_CALL(bag_, slot, state);
+    if (slot < 0 || slot >= ItemStore::kBagSlots) return;
+    if (state == -1)
+        ClearSlot(slot);
+    else
+        SetSlot(slot, int(uint32_t(state) & 0xFFFF), int(uint32_t(state) >> 16));
+}
+
 int ItemBag_GetSlotCount(GameRecord*, int) { return ItemStore::kBagSlots; }
 int ItemBag_GetSlotState(GameRecord* store, int bag, int slot) {
-    if (!store || slot < 0 || slot >= ItemStore::kBagSlots) return -1;
-    return GetItemBag(store, bag).SlotCount(slot) > 0 ? 0 : -1;
+    return store ? SlotStateOf(GetItemBag(store, bag), slot) : -1;
 }
 int ItemBag_GetItemId(GameRecord* store, int bag, int slot) {
     if (!store || slot < 0 || slot >= ItemStore::kBagSlots) return 0;

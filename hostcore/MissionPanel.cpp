@@ -1,18 +1,31 @@
 #include "host/MissionPanel.h"
 
 #include "host/Trace.h"
-#include "hostcore/StandInModule.h"
 
-void MissionPanel::Setup() { *this = MissionPanel(); }
+void MissionPanel::Reset() {
+    title = text = 0;
+    seconds = shown = 0.0f;
+    open = false;
+}
+
+void MissionPanel::Setup() {
+    HOST_CALL();
+    Reset();
+}
 
 void MissionPanel::Update(float dt) {
+    HOST_CALL(dt);
     if (!open) return;
     shown += dt;
     if (seconds > 0.0f && shown >= seconds) open = false;
 }
 
-void MissionPanel::Draw() {}
-void MissionPanel::Release() { *this = MissionPanel(); }
+void MissionPanel::Draw() { HOST_CALL(open); }
+
+void MissionPanel::Release() {
+    HOST_CALL();
+    Reset();
+}
 
 void MissionPanel::SetMessage(uint32_t titleKey, uint32_t textKey, float s) {
     HOST_CALL(titleKey, textKey);
@@ -33,11 +46,3 @@ void MissionPanel::Close(int kind, int immediate) {
     HOST_CALL(kind, immediate);
     open = false;
 }
-
-namespace {
-MissionPanel g_panel;
-void ResetPanel() { g_panel = MissionPanel(); }
-StandIn::Module g_panelModule("MissionPanel", &ResetPanel);
-}  // namespace
-
-MissionPanel* GetMissionPanel() { return &g_panel; }

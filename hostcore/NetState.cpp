@@ -1,6 +1,7 @@
 #include "host/NetState.h"
 
 #include "common/bytes/Bytes.h"
+#include "host/BattleSetup.h"
 #include "host/Trace.h"
 
 namespace NetState {
@@ -29,6 +30,10 @@ void BeginBattle(GameRecord* state) {
     if (!state) return;
     const uint32_t mode = state->U32(kModeWord);
     state->SetU32(kModeWord, mode & 0x100u ? (mode & ~0x100u) | 0x200u : mode | 0x200u);
+    // No outcome yet: the fight's write-back replaces this with its result,
+    // so a fight whose end was never reached (the run cut off inside it) is
+    // not taken for won by the 0 an earlier fight left.
+    if (BattleSetupPtr) BattleSetupPtr->SetS32(BattleSetup::kModeWord, -1);
 }
 void SetReady(GameRecord* state, int ready) {
     HOST_CALL(ready);

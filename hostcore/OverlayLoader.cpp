@@ -382,21 +382,39 @@ bool SceneNotBuiltYet(int32_t sceneId) {
 namespace {
 FILE* g_resultReport = nullptr;
 
+}  // namespace
+
+BattleResultsSeen BattleResultsSeenNow() {
+    return BattleResultsSeen{HostTrace::EventCount("BattleJudge::Result"), HostTrace::EventCount("BattleFlow::Result")};
+}
+
 // Reports the battle results recorded since `*seen` (one a frame at most in
-// practice; the last one is the trace's).
-void ReportResults(size_t* seen) {
-    static constexpr std::string_view kEvent = "BattleJudge::Result";
-    const size_t count = HostTrace::EventCount(kEvent);
-    if (count == *seen) return;
-    *seen = count;
-    const TraceRecord* r = HostTrace::Last(kEvent);
-    if (!g_resultReport || !r || r->args.size() < 5) return;
-    const std::string line = BattleResultLine(int(r->args[0].AsInt()), r->args[1].Text(), r->args[2].Text(),
-                                              int(r->args[3].AsInt()), int(r->args[4].AsInt()));
-    std::fprintf(g_resultReport, "%s\n", line.c_str());
+// practice; the last one is the trace's): the judge's, and a linked fight's
+// end the partner forced, which its judge never decides.
+void ReportBattleResults(BattleResultsSeen* seen) {
+    static constexpr std::string_view kJudged = "BattleJudge::Result", kFlow = "BattleFlow::Result";
+    const size_t judged = HostTrace::EventCount(kJudged), flow = HostTrace::EventCount(kFlow);
+    const bool newJudged = judged != seen->judged, newFlow = flow != seen->flow;
+    seen->judged = judged;
+    seen->flow = flow;
+    if (!g_resultReport) return;
+    if (newJudged) {
+        const TraceRecord* r = HostTrace::Last(kJudged);
+        if (r && r->args.size() >= 5) {
+            const std::string line = BattleResultLine(int(r->args[0].AsInt()), r->args[1].Text(), r->args[2].Text(),
+                                                      int(r->args[3].AsInt()), int(r->args[4].AsInt()));
+            std::fprintf(g_resultReport, "%s\n", line.c_str());
+        }
+    }
+    if (newFlow) {
+        const TraceRecord* r = HostTrace::Last(kFlow);
+        if (r && r->args.size() >= 2 && r->args[1].Text() == "peer ended")
+            std::fprintf(g_resultReport, "battle: draw forced by the partner, whose fight had ended\n");
+    }
     std::fflush(g_resultReport);
 }
 
+namespace {
 // The records a player wins or loses by, as the outcome line names them.
 struct OutcomeField {
     GameRecordId record;
@@ -499,7 +517,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
     result.frames = firstFrame;
     // A timeline going on: the first scene's loading belongs to its first frame.
     if (firstFrame != 0) HostTrace::BeginFrame(firstFrame);
-    size_t resultsSeen = HostTrace::EventCount("BattleJudge::Result");
+    BattleResultsSeen resultsSeen = BattleResultsSeenNow();
     SceneRequest request = first;
     // Errors reported before the run are not the run's.
     const size_t errorsBefore = Console::Errors().size();
@@ -575,7 +593,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
             g_currentFrame = result.frames;
             StandIn::BeginFrame(result.frames);
             RunSceneFrame(scene);
-            ReportResults(&resultsSeen);
+            ReportBattleResults(&resultsSeen);
             ++result.frames;
             if (errorReported() || traceFailed()) stopped = true;
             if (GetSceneManager()->IsChanging()) break;

@@ -78,4 +78,6 @@ ScreenFader* GetScreenFader() { return &Shared(); }
 namespace ScreenFaderControl {
 uint32_t Target() { return ScreenFaderAccess::Target(Shared()); }
 int FadeCount() { return ScreenFaderAccess::Fades(Shared()); }
+uint32_t Target(const ScreenFader& fader) { return ScreenFaderAccess::Target(fader); }
+int FadeCount(const ScreenFader& fader) { return ScreenFaderAccess::Fades(fader); }
 }  // namespace ScreenFaderControl

@@ -176,6 +176,17 @@ bool SceneImageOnDisc(int32_t sceneId);
 // ("casino: chips 1,000 -> 800 (-200)"); nothing when it changed none.
 void SetResultReport(FILE* out);
 std::string BattleResultLine(int result, std::string_view how, std::string_view side, int slot, int fighter);
+// The battle result events counted so far; ReportBattleResults writes the
+// lines of those recorded since and moves the counts on. A linked fight whose
+// partner forced its end (a "BattleFlow::Result" of a "peer ended" draw, no
+// judge's event) has its own line:
+//     battle: draw forced by the partner, whose fight had ended
+struct BattleResultsSeen {
+    size_t judged;
+    size_t flow;
+};
+BattleResultsSeen BattleResultsSeenNow();
+void ReportBattleResults(BattleResultsSeen* seen);
 constexpr size_t kOutcomeValues = 4;
 struct OutcomeValues {
     int32_t value[kOutcomeValues];

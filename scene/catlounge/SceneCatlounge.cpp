@@ -299,8 +299,10 @@ void SceneCatlounge::Draw() {
     Graphics::ClearScreen(23);
     camera->Apply();
     if (characters->player) stage->SetView(&characters->player->position, camera->zoom);
-    stage->SetViewport(float(camera->viewportX), float(camera->viewportY), float(camera->viewportWidth),
-                       float(camera->viewportHeight));
+    // The stage answers the view with the viewport of the next frame (its
+    // corner from the screen's centre, and its size); the camera takes it.
+    const float* next = stage->GetViewport();
+    camera->SetViewport(int(next[0]), int(next[1]), int(next[2]), int(next[3]));
     stage->ApplyParams();
     stage->Draw();
     characters->Draw();

@@ -49,6 +49,7 @@
 #include "scene/city/event/MailTriggerManager.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "host/MissionPanel.h"
+#include "host/ScreenFader.h"
 #include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_data.h"
@@ -162,6 +163,7 @@ CityState::CityState()
       motionLibrary(nullptr),
       frameEvents(nullptr),
       postEffect(nullptr),
+      fader(nullptr),
       drawList(nullptr),
       effects(nullptr),
       citizenIds(nullptr),
@@ -215,7 +217,7 @@ CityState::CityState()
     bgMap = SceneNew<BgMapManager>();
     chat = SceneNew<::CitizenChatManager>();
     eventHub = SceneNew<CityEventHub>();
-    missionPanel = GetMissionPanel();
+    missionPanel = SceneNew<::MissionPanel>();
     informationFilter = SceneNew<InformationFilter>();
     textureManager.Get() = Layout_CreateTextureManager(textureReader_);
     crimeDialog = SceneNew<CityDialogCrime>();
@@ -228,6 +230,7 @@ CityState::CityState()
     postEffect = SceneNew<CCityPostEffect>();
     listTable = SceneNew<ListTable>();
     restrictTable = SceneNew<TableHolder>();
+    fader = SceneNew<::ScreenFader>();
     drawList = SceneNew<DrawList>();
     citizenAccess = SceneNew<ActionCitizenAccess>(this);
     eventPlane = SceneNew<ActionEventPlane>(this);
@@ -259,6 +262,7 @@ CityState::~CityState() {
     SceneDelete(eventPlane);
     SceneDelete(citizenAccess);
     SceneDelete(drawList);
+    SceneDelete(fader);
     SceneDelete(restrictTable);
     SceneDelete(listTable);
     SceneDelete(postEffect);
@@ -270,6 +274,7 @@ CityState::~CityState() {
     SceneDelete(motionLibrary);
     SceneDelete(crimeDialog);
     SceneDelete(informationFilter);
+    SceneDelete(missionPanel);
     SceneDelete(eventHub);
     SceneDelete(chat);
     SceneDelete(bgMap);
@@ -395,7 +400,7 @@ bool CityState::Load() {
         !actionWindowA || !actionWindowB || !mailIcon || !banner || !minimap || !updaters || !citizenAccess ||
         !eventPlane || !readMail || !strayCats || !billiken || !companionPart || !guideMessage || !expUpdater ||
         !informationFilter || !crimeDialog || !timerWindow || !missionClear || !mailTriggers || !iconManager || !chat ||
-        !callObjects) {
+        !callObjects || !missionPanel || !fader) {
         HostError("city: no memory for the town's members");
         return Failed();
     }
@@ -823,6 +828,7 @@ void CityState::Leave() {
     if (informationFilter) informationFilter->Unload();
     if (motionSpeed) motionSpeed->Release();
     QwTextureManager::Clear(GetTextureManager());
+    if (callObjects) callObjects->Release();
     if (sequenceManager) sequenceManager->Finalize();
     if (cameraAdjust) cameraAdjust->Release();
     if (minimap) minimap->Term();
@@ -833,7 +839,6 @@ void CityState::Leave() {
     if (areaTriggers) areaTriggers->Free();
     if (ambience) ambience->Term();
     if (doorSounds) doorSounds->Reset();
-    if (callObjects) callObjects->Release();
     GetSoundSystem()->UnloadBanks();
     if (cameraManager) cameraManager->Leave();
     CharacterBase::SetCamera(nullptr);

@@ -19,6 +19,7 @@ class CityArenas;
 class DoorSoundTable;
 class CityResourceNames;
 class MissionPanel;
+class ScreenFader;
 class CityStub;
 class CityEventHub;
 class CitizenChatManager;
@@ -212,6 +213,9 @@ public:
     MotionLibrary* motionLibrary;
     MotionFrameEventTable* frameEvents;
     CCityPostEffect* postEffect;
+    // The town's own fader: stepped and drawn by its frame, darkens the
+    // companion changes (the place moves and the events fade hostcore's shared one).
+    ::ScreenFader* fader;
     DrawList* drawList;
     CityEffects* effects;
     CitizenIdList* citizenIds;
@@ -268,7 +272,7 @@ private:
     void RunCompanionEvent(float dt);
     void NoticeMail(float dt);
     // Fade the screen to (dark) or from opaque black in 0.2 s.
-    static void FadeBlack(bool dark);
+    void FadeBlack(bool dark);
     // The mode-0 trigger that holds first (kNoMode: none).
     int FreeRoamTrigger() const;
     void CheckAutoSave();

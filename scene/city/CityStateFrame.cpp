@@ -116,7 +116,7 @@ void CityState::Update(float dt) {
         RefreshArea(0.0f);
     }
     sequenceManager->Update(dt);
-    GetScreenFader()->Update();
+    fader->Update();
     CompanionData::Update(CompanionDataPtr, dt);
     switch (currentMode) {
         case kModeNetworkExit:
@@ -199,6 +199,7 @@ void CityState::UpdateFrame(float dt) {
     if (!MessageBusy()) updaters->Update(dt);
     UpdateWorld(dt);
     bgMap->collision->Update();
+    callObjects->Update(dt);
     if (!MessageBusy()) {
         actionWindowA->Update(dt);
         actionWindowB->Update(dt);
@@ -213,7 +214,6 @@ void CityState::UpdateFrame(float dt) {
     if (IsNetworkMode()) missionClear->Update(dt);
     if (dossier) dossier->Update(dt);
     crimeDialog->Update(dt);
-    callObjects->Update(dt);
     if (stub) stub->Update(dt);
     effects->Update(dt);
     GetSkillNotice()->Update(dt);
@@ -223,17 +223,18 @@ void CityState::UpdateFrame(float dt) {
 void CityState::UpdateWorld(float dt) {
     SetCharacterCamera(cameraManager->GetCurrentCameraData());
     shadow->Update(dt);
-    if (sessionKind == 1 || !MessageBusy()) iconManager->Update(dt);
+    if (!MessageBusy()) iconManager->Update(dt);
     if (player) player->Update(dt);
-    // The citizens stand still while the information screen is up.
-    if (!MessageBusy() && citizens && !informationFilter->IsOpen()) {
+    if (!MessageBusy() && citizens) {
         if (const uint8_t* area = bgMap->areas ? bgMap->areas->GetCurrentArea() : nullptr) {
             const int walkers = CameraArea(area).WalkerCount();
             if (walkers >= 0) citizens->walkerLimit = walkers;
         }
         const int placeWalkers = placeSetup->SceneWord(5);
         if (placeWalkers >= 0) citizens->walkerLimit = placeWalkers;
-        citizens->Update(dt);
+        // The citizens stand still while the information screen is up; the
+        // companions and the banner go on.
+        if (!informationFilter->IsOpen()) citizens->Update(dt);
         if (companions) companions->Update(dt);
         if (player) banner->Update(dt, player->Position().x, player->Position().z);
     }
@@ -348,7 +349,7 @@ void CityState::Draw() {
     postEffect->RenderBlurPass();
     postEffect->followTarget = cameraManager->GetCurrentCameraData();
     postEffect->Update(lastDt);
-    GetScreenFader()->Draw();
+    fader->Draw();
     // The 2D layer: nothing under a hostcore overlay view, only the enemy
     // information's 3D part under the game menu, and the HUD only while no
     // shop window is up.

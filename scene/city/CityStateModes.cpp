@@ -156,7 +156,7 @@ void CityState::CheckAutoSave() {
 
 void CityState::FadeBlack(bool dark) {
     const ColorArgb clear = ColorFromArgb(0x00000000u), black = ColorFromArgb(0xFF000000u);
-    GetScreenFader()->FadeFromTo(dark ? clear : black, dark ? black : clear, 0.2f);
+    fader->FadeFromTo(dark ? clear : black, dark ? black : clear, 0.2f);
 }
 
 CityNetworkDataManager* CityState::PlayerNetData() const {
@@ -228,7 +228,6 @@ void CityState::GrantRewards(float dt) {
 }
 
 void CityState::ChangeCompanion(float dt) {
-    ScreenFader* fader = GetScreenFader();
     switch (modeStep) {
         case 0:
             player->StandBy();
@@ -283,7 +282,6 @@ void CityState::ChangeCompanion(float dt) {
 }
 
 void CityState::PartCompanion(float dt) {
-    ScreenFader* fader = GetScreenFader();
     switch (modeStep) {
         case 0:
             player->StandBy();

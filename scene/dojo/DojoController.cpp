@@ -114,7 +114,8 @@ void DojoController::OpenMenu(int id, int a, int b) {
     HostTrace::Event("Dojo::OpenMenu", id, a, b);
     currentMenuId = id;
     if (leavingMenu) {
-        // A second switch before the first one ended: the older menu goes.
+        // A second switch before the first one ended: the older menu goes
+        // (overwritten, it would never be closed nor freed).
         leavingMenu->Close();
         delete leavingMenu;
     }

@@ -44,8 +44,10 @@ void HideoutMenuNetBattle::Update(float) {
 
 void HideoutMenuNetBattle::SetupGuide() {
     GuideOverlay* guide = GetGuideOverlay();
-    ResetGuideParts();
-    guide->SetPartHidden(8);
+    guide->ResetParts();
+    guide->SetPartHidden(0, 2, 3);
+    guide->SetPartHidden(5, 9);
+    guide->SetPartVisible(6);
     guide->SetPartText(6, Caption(controller));
     guide->ClearButtons();
     guide->AddButton(kPadCross, 1);

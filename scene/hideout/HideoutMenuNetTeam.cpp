@@ -69,6 +69,7 @@ void HideoutMenuNetTeam::BuildList(int newTab, bool animate) {
     frame.Load(MenuResourceManager::GetInstance()->FindSetting(tab == 1 ? kFrameTab1 : kFrameTab0, &size), size);
     frame.AttachList(list, 0, 0);
     list->SetCursorCallback(&OnCursor, this);
+    list->SetDrawCallback(&DrawRow, this);
     FillRows(tab);
     frame.Prepare();
     for (uint32_t key : kTabCaptions) GetTabWindow()->SetTabControl(key, list);
@@ -175,6 +176,8 @@ void HideoutMenuNetTeam::OnCursor(void* context, ListBox*, ListBoxItem* item) {
     static_cast<HideoutMenuNetTeam*>(context)->ShowHelp(item ? item->GetValue() : -1);
 }
 
+void HideoutMenuNetTeam::DrawRow(void*, const ListBoxRowDraw*, int, int) {}
+
 void HideoutMenuNetTeam::Update(float dt) {
     const int before = GetTabWindow()->GetCurrentTab();
     frame.Update(dt);
@@ -186,7 +189,6 @@ void HideoutMenuNetTeam::Update(float dt) {
         controller->OpenMenu(HideoutMenuId::kTop);
         controller->RequestPop();
         PlayHideoutSound(HideoutSound::kBack);
-        frame.Confirm();
     }
     if (view) view->Update(dt);
 }

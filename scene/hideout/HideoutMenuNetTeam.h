@@ -6,6 +6,7 @@
 #include "scene/hideout/HideoutManuBase.h"
 
 class ListBox;
+struct ListBoxRowDraw;
 class NetProfileData;
 class NetProfileView;
 
@@ -43,4 +44,6 @@ public:
 
 private:
     static void OnCursor(void* context, ListBox* list, ListBoxItem* item);
+    // The rows carry no marks of their own.
+    static void DrawRow(void* context, const ListBoxRowDraw* row, int x, int y);
 };

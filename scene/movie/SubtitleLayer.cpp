@@ -7,6 +7,7 @@
 #include "host/Csv.h"
 #include "host/Draw2D.h"
 #include "host/Graphics.h"
+#include "host/Memory.h"
 #include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/movie/MovieText.h"
@@ -63,7 +64,7 @@ void SubtitleLayer::Setup(int vramOffset, int top, int16_t outlineX, int16_t out
         const uint32_t a = uint32_t(std::min(255.0f, std::max(0.0f, alpha)));
         palette_[i] = a << 24 | 0x202020u;
     }
-    std::memset(reinterpret_cast<void*>(Graphics::GetVramAddress() + uintptr_t(vramOffset)), 0, kClearBytes);
+    SystemMemset(reinterpret_cast<void*>(Graphics::GetVramAddress() + uintptr_t(vramOffset)), 0, kClearBytes);
 }
 
 void SubtitleLayer::BeginDraw() {

@@ -4,6 +4,7 @@
 #include "host/AdhocLobby.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/MainHeap.h"
 #include "host/Graphics.h"
 #include "host/MenuPage.h"
 #include "host/NetMode.h"
@@ -42,20 +43,27 @@ Loaded Find(const char* name) {
     return l;
 }
 
-// Main-heap buffers are the unpacker's own blocks.
-void* LoadMain(const char* name) {
-    const Loaded l = Find(name);
-    return l.unpacked ? ResourceUnpackAlloc(l.data, l.size) : nullptr;
+// A main-heap block of the unpacked size, unpacked into.
+void* UnpackMain(const Loaded& l) {
+    if (!l.unpacked) return nullptr;
+    void* block = MainHeap::Alloc(l.unpacked);
+    if (block && !ResourceUnpack(block, l.unpacked, l.data, l.size)) {
+        MainHeap::Free(block);
+        return nullptr;
+    }
+    return block;
 }
+
+void* LoadMain(const char* name) { return UnpackMain(Find(name)); }
 
 // The layout pack is opened here, within the size it unpacked to: the pages
 // attach it by pointer alone, so a pack whose header claims more than was
 // loaded must not reach them.
 void* LoadMainPack(const char* name) {
     const Loaded l = Find(name);
-    void* block = l.unpacked ? ResourceUnpackAlloc(l.data, l.size) : nullptr;
+    void* block = UnpackMain(l);
     if (block && !PackReader().Attach(block, l.unpacked)) {
-        ResourceFree(block);
+        MainHeap::Free(block);
         return nullptr;
     }
     return block;
@@ -115,8 +123,8 @@ void SceneNetMode::Initialize() {
 
 void SceneNetMode::Finalize() {
     CloseSubScreen();
-    ResourceFree(layoutData_);
-    ResourceFree(motions_);
+    MainHeap::Free(layoutData_);
+    MainHeap::Free(motions_);
     SecondHeap::Free(layoutTextures_);
     layoutData_ = motions_ = layoutTextures_ = nullptr;
 }

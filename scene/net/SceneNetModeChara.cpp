@@ -428,8 +428,10 @@ void SceneNetModeChara::Step(float) {
                 if (TeamInput()) Deciding();
                 break;
             }
-            if (ListCancelled()) {
-                if (!InNetworkMode()) ChangeState(kOutro, 0, 0);
+            // A cancel leaves outside network mode; in network mode it is
+            // ignored and the countdown still decides on that frame.
+            if (ListCancelled() && !InNetworkMode()) {
+                ChangeState(kOutro, 0, 0);
                 break;
             }
             if (ListDecided() || countdownOver) {

@@ -171,11 +171,22 @@ void NetChoiceScreen::Step(float dt) {
             }
             // A follower whose link has gone on alone takes its own input.
             list_.locked = 0;
-            if (ListCancelled()) {
-                if (!InNetworkMode()) ChangeState(kChoiceOutro, 0, 0);
-                break;
+            if (!CursorBeforeCancel()) {
+                // A cancel leaves outside network mode; in network mode it is no
+                // choice, and the countdown still decides on that frame.
+                if (ListCancelled() && !InNetworkMode()) {
+                    ChangeState(kChoiceOutro, 0, 0);
+                    break;
+                }
+                SetCursor(ListCursorRow(), false);
+            } else {
+                // The cursor is taken first; a cancel frame decides nothing.
+                SetCursor(ListCursorRow(), false);
+                if (ListCancelled()) {
+                    if (!InNetworkMode()) ChangeState(kChoiceOutro, 0, 0);
+                    break;
+                }
             }
-            SetCursor(ListCursorRow(), false);
             if (ListDecided() || IsCountdownOver()) Decide(!ListDecided());
             break;
         case kDecided:

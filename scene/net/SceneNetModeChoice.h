@@ -52,6 +52,9 @@ protected:
     virtual int OutroDelay() const { return 15; }
     // The intro has played (a page with a frame waits for its animation).
     virtual bool IntroDone() { return true; }
+    // The leader's cursor row is taken before a cancel is looked at (and a
+    // cancel then stops the decision), or only when no cancel leaves.
+    virtual bool CursorBeforeCancel() const { return false; }
     // The list's width (its one column's too), the set-up record's word 4
     // and whether the column is centred.
     virtual int ListWidth() const { return 240; }
@@ -131,6 +134,7 @@ protected:
     void HandOver() override;
     int OutroDelay() const override { return 0; }
     bool IntroDone() override;
+    bool CursorBeforeCancel() const override { return true; }
 
 private:
     int chosenStage_ = -1;

@@ -178,6 +178,7 @@ void NightclubGame::Update() {
     if (hud) hud->Update(dt);
     SceneManager* mgr = GetSceneManager();
     if (states && states->IsIdle() && !mgr->IsChanging()) mgr->EndScene(3);
+    // The guide overlay animates on while an open operation guide holds the world still.
     GetGuideOverlay()->Update(FrameSeconds());
 }
 

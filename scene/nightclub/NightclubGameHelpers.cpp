@@ -31,7 +31,7 @@ int GetClubPraiseKind() { return VisitWord(ClubState::kVisitPraiseKind); }
 
 int NightclubRandom(int n) {
     if (n <= 0) return 0;
-    return int(GetRandomGenerator()->Next() % uint32_t(n));
+    return int(GetRandomGenerator()->Next(uint32_t(n)));
 }
 
 int NightclubRandomRange(int a, int b) { return a < b ? a + NightclubRandom(b - a + 1) : a; }

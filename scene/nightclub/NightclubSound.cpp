@@ -53,7 +53,7 @@ void NightclubSound::Initialize() {
     bgmSize_ = bgm ? rm->GetSizeByName("BGM_00") : 0;
     bgm_ = bgmSize_ ? static_cast<uint8_t*>(MainHeap::Alloc(bgmSize_)) : nullptr;
     if (bgm_)
-        std::memcpy(bgm_, bgm, bgmSize_);
+        SystemMemcpy(bgm_, bgm, bgmSize_);
     else
         bgmSize_ = 0;
 

@@ -116,7 +116,7 @@ void SceneVectorplay::Initialize() {
     initSize = data ? resources->GetSize(initKey) : 0;
     if (initSize > 0) {
         initData = static_cast<uint8_t*>(OperatorNewArray(initSize));
-        if (initData) std::memcpy(initData, data, initSize);
+        if (initData) SystemMemcpy(initData, data, initSize);
     }
     if (!initData) initSize = 0;
     gameData.SetInitData(initData, initSize);

@@ -20,6 +20,7 @@
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSetup.h"
+#include "host/DrawList.h"
 #include "host/NetExchange.h"
 #include "host/NetState.h"
 #include "host/SceneManager.h"
@@ -35,6 +36,16 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The roaming enemy a street fight is with: its request names enemy `id`.
+struct SessionStreetEnemy : DrawObject {
+    void Draw() override {}
+};
+void EngageSessionStreetEnemy(int id) {
+    static SessionStreetEnemy enemy;
+    BattleRequest::SetEnemyIds(BattleSetupPtr, id, 0);
+    NetCityLink::StartBattleWith(GetNetCityLink(), &enemy);
+}
 
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -1039,7 +1050,7 @@ TEST_F(AdhocSocketTest, AStreetFightTheSessionTookReachesThePeerWhoTakesItOnce) 
     Linked link;
     NetSession* session = GetNetSession();
     BattleRequest::SetupShort(BattleSetupPtr, 4001, 1, 0, 0);
-    NetCityLink::StartBattleWith(GetNetCityLink(), 805);
+    EngageSessionStreetEnemy(805);
     session->FrameUpdate();
     EXPECT_FALSE(NetCityLink::IsBattlePending(GetNetCityLink())) << "taken";
     EXPECT_TRUE(GetSceneManager()->IsChanging());
@@ -1121,7 +1132,7 @@ TEST_F(AdhocSocketTest, AStreetFightWaitsForThePeerBackInTownButNotForAPeerThatW
         // not said it is back in its own.
         session->SceneEntered(0, 0, 0);
         BattleRequest::SetupShort(BattleSetupPtr, 4001, 1, 0, 0);
-        NetCityLink::StartBattleWith(GetNetCityLink(), 805);
+        EngageSessionStreetEnemy(805);
         session->FrameUpdate();
         EXPECT_EQ(HostTrace::EventCount("NetSession::FightHeld"), 1u);
         EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 0u);

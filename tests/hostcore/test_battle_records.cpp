@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <string>
 
 #include "host/BattleRecords.h"
 #include "host/PlayRecords.h"
+#include "host/Trace.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/StandIn.h"
 
@@ -100,6 +103,41 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{2, "time up", "none", -1, 0, "battle: draw by time up"},
         LineCase{1, "conditions", "none", -1, 0, "battle: nobody won by conditions"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return "Case" + std::to_string(info.index); });
+
+// The runner's result lines follow the battle events of each frame: a fight
+// its judge decided has the judge's line alone; a linked fight whose partner
+// forced its end (the judge never decides it) has a line of its own.
+TEST(BattleResultReportTest, EveryDecidedFightHasItsLine) {
+    struct Case {
+        const char* name;
+        bool judged;
+        const char* flowResult;
+        const char* flowHow;  // null: no flow event
+        const char* lines;
+    } cases[] = {
+        {"judged", true, "draw", "time up", "battle: draw by time up\n"},
+        {"forced by the partner", false, "draw", "peer ended", "battle: draw forced by the partner, whose fight had ended\n"},
+        {"nothing decided", false, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        SetResultReport(out);
+        BattleResultsSeen seen = BattleResultsSeenNow();
+        if (c.judged) HostTrace::Event("BattleJudge::Result", 2, "time up", "none", -1, 0);
+        if (c.flowHow) HostTrace::Event("BattleFlow::Result", c.flowResult, c.flowHow);
+        ReportBattleResults(&seen);
+        ReportBattleResults(&seen);  // said once
+        SetResultReport(nullptr);
+        std::rewind(out);
+        std::string text;
+        for (int ch; (ch = std::fgetc(out)) != EOF;) text += char(ch);
+        std::fclose(out);
+        EXPECT_EQ(text, c.lines);
+    }
+}
 
 // A scene's outcome line names what it changed, before and after, in the
 // figures a player reads, and nothing when it changed none of them.

@@ -106,28 +106,35 @@ TEST_F(BattleTableTest, TheDeathMatchIsTheTablesRowAgainstThePlayerAndEndsWithIt
 
 // A network fight's end hands the ladder the outcome the fight reported for
 // its players (1 won, 2 otherwise), whatever result word an earlier fight
-// left; without a report, the result word as the judge wrote it.
+// left; without a report, the result word as the judge wrote it; a fight cut
+// off before its end (no report, no result written) hands nothing over.
 TEST(NetworkFightEnd, TheLadderGetsTheOutcomeTheFightReported) {
     enum Report { kNone, kGameWon, kGameLost, kDataWon, kDataLost };
     struct Case {
         const char* name;
-        int resultWord;  // as an earlier fight or this one's judge left it
+        int earlierWord;  // the result word an earlier fight left
+        int judgeWord;    // what this fight's judge wrote (-1: nothing)
         Report report;
         int challengeResult;
     } cases[] = {
-        {"won", 0, kGameWon, 1},
-        {"lost, the word an earlier won fight left", 0, kGameLost, 2},
-        {"lost, reported through the game data", 0, kDataLost, 2},
-        {"won, reported through the game data", 1, kDataWon, 1},
-        {"nothing reported, the judge's win", 0, kNone, 1},
-        {"nothing reported, the judge's loss", 1, kNone, 2},
+        {"won", 0, 0, kGameWon, 1},
+        {"lost, the word an earlier won fight left", 0, -1, kGameLost, 2},
+        {"lost, reported through the game data", 0, -1, kDataLost, 2},
+        {"won, reported through the game data", 1, -1, kDataWon, 1},
+        {"nothing reported, the judge's win", 1, 0, kNone, 1},
+        {"nothing reported, the judge's loss", 0, 1, kNone, 2},
+        {"cut off before its end after an earlier won fight", 0, -1, kNone, 0},
+        {"cut off before its end after an earlier lost fight", 1, -1, kNone, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StandIn::Reset();
         GameRecord* setup = BattleSetupPtr;
-        setup->SetS32(BattleSetup::kModeWord, c.resultWord);
+        setup->SetS32(BattleSetup::kModeWord, c.earlierWord);
+        NetState::SetChallengeResult(NetStatePtr, 0);  // as the ladder sets the fight up
+        NetState::BeginBattle(NetStatePtr);
         setup->SetU8(BattleSetup::kNetworkEnd, 1);
+        if (c.judgeWord >= 0) setup->SetS32(BattleSetup::kModeWord, c.judgeWord);
         if (c.report == kGameWon || c.report == kGameLost) NetGame_ReportResult(NetGame_Instance(), c.report == kGameWon);
         if (c.report == kDataWon || c.report == kDataLost) AdhocResult_Report(&GameDataInstance, c.report == kDataWon);
         BattleSetup::EndBattle(setup);

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "host/GameData.h"
+#include "host/ItemStore.h"
 #include "host/NetExchange.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
 
 namespace {
 
@@ -142,3 +144,40 @@ TEST(MiniGameRecords, RecordsOfTheBlockOverlapNothing) {
 }
 
 }  // namespace
+
+// A bag slot's state word is the slot whole: written back into a cleared or
+// refilled slot it gives the slot as it was; -1 empties a slot; a slot
+// outside the bag reads -1 and takes nothing; each bag keeps its own slots.
+TEST(ItemBagSlotState, AStateWrittenBackGivesTheSlotAsItWas) {
+    struct Case {
+        int item, count;
+        int32_t state;
+    };
+    const Case cases[] = {{12, 3, 12 | 3 << 16}, {1023, 99, 1023 | 99 << 16}, {40, 0, -1}, {0, 0, -1}};
+    GetItemBag(ItemStorePtr, 0).ClearSlot(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " of item " << c.item);
+        ItemBag bag = GetItemBag(ItemStorePtr, 2);
+        bag.SetSlot(5, c.item, c.count);
+        const int32_t state = bag.GetSlotState(5);
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(ItemBag_GetSlotState(ItemStorePtr, 2, 5), c.state) << "the unrecorded reading agrees";
+        bag.SetSlot(5, 77, 8);
+        bag.SetSlotState(5, state);
+        EXPECT_EQ(bag.GetSlotState(5), c.state);
+        EXPECT_EQ(bag.SlotCount(5), c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(bag.SlotItem(5), c.item);
+        }
+        EXPECT_EQ(GetItemBag(ItemStorePtr, 0).GetSlotState(5), -1) << "bag 0 is another bag";
+    }
+    ItemBag bag = GetItemBag(ItemStorePtr, 2);
+    bag.SetSlot(0, 12, 3);
+    for (int slot : {-1, ItemStore::kBagSlots}) {
+        EXPECT_EQ(bag.GetSlotState(slot), -1);
+        bag.SetSlotState(slot, 40 | 1 << 16);
+        EXPECT_EQ(bag.GetSlotState(0), 12 | 3 << 16) << "slot " << slot << " wrote into slot 0";
+    }
+    EXPECT_EQ(bag.GetSlotCount(), ItemStore::kBagSlots);
+    bag.ClearSlot(0);
+}

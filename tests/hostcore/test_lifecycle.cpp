@@ -20,13 +20,13 @@
 #include "host/BattleSupport.h"
 #include "host/Camera.h"
 #include "host/Draw2D.h"
+#include "host/DrawList.h"
 #include "host/Effects.h"
 #include "host/ExecLink.h"
 #include "host/FadeQuad.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/GameMenu.h"
-#include "host/MissionPanel.h"
 #include "host/SkillNotice.h"
 #include "host/Graphics.h"
 #include "host/ExpSystem.h"
@@ -144,6 +144,9 @@
 #include "hostcore_test_util.h"
 
 namespace {
+struct ResetStreetEnemy : DrawObject {
+    void Draw() override {}
+};
 
 // hostcore's own frame clock, as the program started.
 FrameClock* const g_ownClock = FrameClockPtr;
@@ -207,7 +210,9 @@ const ResetCase kResetCases[] = {
          GetNetCityLink()->triggerLocked = 1;
          AdhocControl::SetChallengeAnswer(1);
          AdhocControl::SetPeerClaim(0, 7);
-         NetCityLink::StartBattleWith(GetNetCityLink(), 855);
+         static ResetStreetEnemy enemy;
+         BattleSetupPtr->SetU16(BattleSetup::kEnemyIdA, 855);
+         NetCityLink::StartBattleWith(GetNetCityLink(), &enemy);
      },
      [] {
          SceneRequest r;
@@ -221,7 +226,8 @@ const ResetCase kResetCases[] = {
                 NetSession::GetPeerIndex(GetNetSession(), 0) == -1 && !GetNetCityLink()->entered &&
                 !NetCityLink::IsTriggerLocked(GetNetCityLink()) &&
                 NetSession::GetChallengeAnswer(GetNetSession()) == 0 &&
-                !NetCityLink::IsAccessTaken(GetNetCityLink(), 7) && !NetCityLink::IsBattlePending(GetNetCityLink());
+                !NetCityLink::IsAccessTaken(GetNetCityLink(), 7) && !NetCityLink::IsBattlePending(GetNetCityLink()) &&
+                GetNetCityLink()->battleCharacter == nullptr;
      }},
     {"AdhocLobby",
      [] {
@@ -510,12 +516,6 @@ const ResetCase kResetCases[] = {
          return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11 &&
                 ReadF32LE(GetStyleTable()->GetSkillValues() + 7 * StyleTable::kSkillRowSize) == 0.0f;
      }},
-    {"MissionPanel",
-     [] {
-         GetMissionPanel()->SetMessage(1, 2, 5.0f);
-         GetMissionPanel()->Open();
-     },
-     [] { return !GetMissionPanel()->IsOpen() && GetMissionPanel()->text == 0; }},
     {"GameMenu",
      [] {
          GetGameMenu()->flags |= GameMenu::kRestricted;

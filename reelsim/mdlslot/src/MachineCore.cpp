@@ -982,6 +982,8 @@ void MachineCore::StartReels() {
 
 void MachineCore::AutoStopPress() {
     if (!IsAuto() || B(0x7E05) || B(0x7E06) || B(0x7E7F) >= 3) return;
+    // The order comes from the saved state or the driver: one past the six
+    // orders would read past the table.
     int order = regs_.stopOrder < 6 ? regs_.stopOrder : 0;
     int reel = kStopOrders[order][B(0x7E7F)];
     if (B(kReelBase[reel] + kState) == 0) {
@@ -1035,6 +1037,8 @@ void MachineCore::GameEndEvent() {
 // ---- main program ----
 
 int MachineCore::MainStep() {
+    // A chain of steps that never reaches a wait point would hold the driver
+    // for ever: one call runs at most 64 steps.
     for (int guard = 0; guard < 64; ++guard) {
         switch (regs_.step) {
             case 0x000: {
@@ -1403,7 +1407,9 @@ int MachineCore::FastGame() {
     StartReels();
 
     while (B(0x7E7F) < 3) {
-        int order = regs_.stopOrder < 6 ? regs_.stopOrder : 0;
+        // The order comes from the saved state or the driver: one past the six
+    // orders would read past the table.
+    int order = regs_.stopOrder < 6 ? regs_.stopOrder : 0;
         int reel = kStopOrders[order][B(0x7E7F)];
         FastStop(reel);
     }

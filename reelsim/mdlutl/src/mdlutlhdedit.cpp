@@ -52,6 +52,8 @@ int hdEditApply(HallStore* s, HallSettings* st, NameEntry* remembered, int mode,
             } else if (block && s->openEntry && utlHdataReplaceEntry(s, s->openEntry, block, size)) {
                 e = s->openEntry;
             }
+            // No block (memory short) or no hall to replace: nothing would be
+            // entered, so the demonstration would open on no hall; back to the list.
             if (!e) {
                 if (block) osMemFree(0, block);
                 return kHdNextList;

@@ -576,6 +576,8 @@ void EditValue(int n) {
     w->valueIndex = n;
     // The input takes the pad alone; the base screen gets it back at the end.
     utlSswClearFocus();
+    utlSswSetPos(&w->screens[9], utlValueDrawGetCellX(&w->input.display, w->input.cursor),
+                 utlValueDrawGetCellY(&w->input.display, w->input.cursor));
     utlSswRequest(&w->screens[9], kSswReqPlay);
     utlPopupQueue(10, 0, 0);
 }
@@ -719,6 +721,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
     w->store = store;
     w->files = files;
     const int code = hdModuleGet()->editCode;
+    // Without a current hall there is no block to read the settings from: a new hall.
     if ((code == 2 || code == 3) && store->openEntry) {
         utlHdataReadSettings(&w->settings, store->openEntry->block);
         w->mode = code == 2 ? kHdEditRetry : kHdEditChange;
@@ -1162,6 +1165,7 @@ void hdListShow(int list, bool select, bool cursorToLast) {
 
 const HdListRow* hdListRows() { return g_list ? g_list->rows : nullptr; }
 const SswScreen* hdEditBaseScreen() { return g_edit ? &g_edit->screens[g_edit->base] : nullptr; }
+const SswScreen* hdEditCursorScreen() { return g_edit ? &g_edit->screens[9] : nullptr; }
 
 // A trial merge, closed again at once; when it fits the list leaves for the
 // merged view.
@@ -1213,6 +1217,8 @@ int hdEditPopIslands(uint32_t, uint32_t) { return g_edit ? EditCount(&g_edit->se
 int hdEditPopMachines(uint32_t, uint32_t) {
     if (!g_edit) return 0;
     utlSswGetValues(&g_edit->screens[0]);
+    // "sel2" is the screen's value: one outside the islands would count into
+    // memory past the machine counts.
     const int island = g_edit->sel2 < 0 || g_edit->sel2 >= kHallMaxIslands ? 0 : g_edit->sel2;
     return EditCount(&g_edit->settings.machines[island], hdEditMachineStep);
 }

@@ -25,6 +25,8 @@ int hdEditPopIslands(uint32_t, uint32_t);
 int hdEditPopMachines(uint32_t, uint32_t);
 // The editor's base screen (null while the editor is not open).
 const SswScreen* hdEditBaseScreen();
+// The value input's cursor screen.
+const SswScreen* hdEditCursorScreen();
 // The editor's pop-ups 10 (rate, first number, excluded digits), 13 (name
 // keyboard) and 14 (name selection).
 int hdEditPopValue(uint32_t, uint32_t);

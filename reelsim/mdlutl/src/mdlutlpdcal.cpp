@@ -5,6 +5,7 @@
 #include "mdlutl/src/mdlutlpd.h"
 #include "zekos/src/gimpicture.h"
 #include "zekutl/src/utlgfont.h"
+#include "zekutl/src/utlsswpos.h"
 
 namespace {
 
@@ -23,6 +24,24 @@ void Colour(ValueDraw* d, int cls) {
         utlValueDrawSetColor(d, 128, 128, 128, 255);
 }
 
+// The day numbers' places from the movie, as offsets from "wa_01"; false
+// when it lacks any of them.
+bool DigitPlaces(PdCal* c, const void* movie, uint32_t size) {
+    static const char* const kNames[] = {"wa_01", "d1_01", "d2_01", "d2_02"};
+    SswPosTable* t = movie ? utlSswPosCreate(movie, size, kNames, 4) : nullptr;
+    if (!t) return false;
+    bool found = true;
+    for (uint32_t k = 0; k < 4; ++k) found = found && utlSswPosHasObject(t, k);
+    if (found) {
+        const int x = utlSswPosGetX(t, 0), y = utlSswPosGetY(t, 0);
+        c->oneDigit[0] = int16_t(utlSswPosGetX(t, 1) - x), c->oneDigit[1] = int16_t(utlSswPosGetY(t, 1) - y);
+        for (uint32_t k = 0; k < 2; ++k)
+            c->twoDigits[k][0] = int16_t(utlSswPosGetX(t, 2 + k) - x), c->twoDigits[k][1] = int16_t(utlSswPosGetY(t, 2 + k) - y);
+    }
+    utlSswPosDelete(t);
+    return found;
+}
+
 int CellX(const PdCal* c, int column) { return c->x0 + (c->x1 - c->x0) * column + c->dx; }
 int CellY(const PdCal* c, int row) { return c->y0 + (c->y1 - c->y0) * row + c->dy; }
 
@@ -37,8 +56,10 @@ void pdCalCreate(PdCal* c, const void* movie, uint32_t movieSize, int font) {
     c->x0 = kGridX, c->y0 = kGridY;
     c->x1 = int16_t(kGridX + c->pitch * (kBalanceCells + 1)), c->y1 = int16_t(kGridY + kRowStep);
     int16_t anchors[2][2];
-    if (pdFaceAnchors(movie, movieSize, anchors))
+    if (pdFaceAnchors(movie, movieSize, anchors)) {
         c->x0 = anchors[0][0], c->y0 = anchors[0][1], c->x1 = anchors[1][0], c->y1 = anchors[1][1];
+        c->digitsFromMovie = DigitPlaces(c, movie, movieSize);
+    }
     for (int d = 1; d <= 31; ++d) {
         utlValueDrawCreateSpaced(&c->days[d], font, kDayCells, 0, 0, kDepth, c->pitch, nullptr, 0);
         utlValueDrawCreateSpaced(&c->balances[d], font, kBalanceCells, 0, 0, kDepth, c->pitch, nullptr, 0);
@@ -77,9 +98,15 @@ void pdCalSet(PdCal* c, const PdMonth* m) {
         c->balanced[d] = c->shown[d] && cell.count > 0;
         if (!c->shown[d]) continue;
         const int x = CellX(c, cell.weekday), y = CellY(c, cell.week);
-        // One digit sits in the middle of the two cells: the face's one- and
-        // two-digit position sets are not named anywhere.
-        utlValueDrawSetPos(&c->days[d], d < 10 ? x - c->pitch / 2 : x, y, kDepth);
+        if (c->digitsFromMovie) {
+            // One digit shows in the second cell: the first stands a pitch before it.
+            const int16_t one[2][2] = {{int16_t(c->oneDigit[0] - c->pitch), c->oneDigit[1]},
+                                       {c->oneDigit[0], c->oneDigit[1]}};
+            utlValueDrawSetPosList(&c->days[d], x, y, kDepth, d < 10 ? one : c->twoDigits);
+        } else {
+            // Without the movie's places one digit sits in the middle of the two cells.
+            utlValueDrawSetPos(&c->days[d], d < 10 ? x - c->pitch / 2 : x, y, kDepth);
+        }
         utlValueDrawSetValue(&c->days[d], d, 0);
         Colour(&c->days[d], cell.mark);
         if (c->balanced[d]) {

@@ -835,7 +835,16 @@ void MonthEnter(PdataStore* store, PdView* view) {
     view->origin = 1;
     w->month.year = view->selDate.year, w->month.month = view->selDate.month, w->month.day = view->selDate.day;
     pdMonthBuild(store, &w->month, view);
-    pdTotalsCreate(&w->totals, kPdTotalsFont);
+    // The totals' places from their movie (pack entry 23, the simple pack's 19).
+    uint32_t totalsSize = 0;
+    const void* totalsMovie = PackMovie(view, Simple ? 15 : 14, Simple ? 19 : 23, &totalsSize);
+    pdTotalsCreate(&w->totals, kPdTotalsFont, totalsMovie, totalsSize);
+    if (w->totals.fromMovie)
+        std::printf("pd: month totals from their movie: month at %d,%d, all records' balance at %d,%d\n",
+                    w->totals.displays[0].x, w->totals.displays[0].y, w->totals.displays[11].x,
+                    w->totals.displays[11].y);
+    else
+        std::printf("pd: month totals: the movie has no point \"%s\"; they stand in rows\n", w->totals.missing);
     // The full summary's cells from its two movies (pack entries 18 and 19).
     uint32_t sizeA = 0, sizeB = 0;
     const void* movieA = Simple ? nullptr : PackMovie(view, 14, 18, &sizeA);
@@ -857,6 +866,10 @@ void MonthEnter(PdataStore* store, PdView* view) {
     uint32_t calSize = 0;
     const void* calMovie = PackMovie(view, Simple ? 15 : 14, Simple ? 16 : 20, &calSize);
     pdCalCreate(&w->cal, calMovie, calSize, Simple ? kPdCalFontSimple : kPdCalFontFull);
+    if (w->cal.digitsFromMovie)
+        std::printf("pd: calendar day numbers from the movie: one digit at %+d,%+d, two at %+d,%+d %+d,%+d\n",
+                    w->cal.oneDigit[0], w->cal.oneDigit[1], w->cal.twoDigits[0][0], w->cal.twoDigits[0][1],
+                    w->cal.twoDigits[1][0], w->cal.twoDigits[1][1]);
     const FileEntry& frame = view->resources[Simple ? 10 : 9];
     pdCalSetFrame(&w->cal, frame.data, frame.size, 0, 0, Simple ? 27 : 19, 12);
     pdDayInit(&w->page);
@@ -1590,8 +1603,18 @@ void ShopEvent() {
     ShopWork* w = g_shop;
     SswEvent* e = utlSswEventCurrent();
     if (!w || !e) return;
+    // These answers belong to one screen each: the same word from another is not theirs.
+    static const struct {
+        const char *argument, *screen;
+    } kOwned[] = {{"sort", "pd_h_mt"},           {"renew", "pd_h_mw"},          {"edit-open", "pd_h_p1"},
+                  {"edit-focus", "pd_h_p1"},     {"s-entry-check", "pd_h_p1"},  {"s-cancel-check", "pd_h_p1"},
+                  {"s-clear-check", "pd_h_p1"}};
+    for (const auto& o : kOwned)
+        if (Arg(e, o.argument) && !From(e, o.screen)) return;
     if (Arg(e, "sort")) {
         utlSswGetValues(Find(&w->pack, "pd_h_mt"));
+        // A key outside the four (the screen's data) would be searched for past
+        // the sort list's end: it sorts nothing, so nothing is played either.
         if (w->sortKey < 0 || w->sortKey >= kPdShopKeyCount) return;
         pdShopSetSortKey(&w->table, w->sortKey);
         pdShopSort(&w->table);
@@ -1608,7 +1631,7 @@ void ShopEvent() {
         const int row = w->pageIdx + w->index;
         if (row < 0 || row >= w->table.orderCount) return;
         int x = 0, y = 0;
-        pdShopFaceRowAt(w->index, &x, &y);
+        pdShopFaceRowAt(&w->face, w->index, &x, &y);
         pdEditOpen(w->table.order[row]->parlour, x, y);
         EditReport(w->edit);
         w->editFocus = 0;
@@ -1691,7 +1714,18 @@ void ShopEnter(PdataStore* store, PdView* view) {
     view->origin = 2;
     view->shop = nullptr;
     pdShopSortInit(&w->table);
-    pdShopFaceCreate(&w->face);
+    // The rows and the detail panel stand at the list screen's (entry 0) points.
+    uint32_t listSize = 0;
+    const void* list = PackMovie(view, 16, 0, &listSize);
+    pdShopFaceCreate(&w->face, list, listSize);
+    const PdShopFace& f = w->face;
+    if (f.fromMovie)
+        std::printf("pd: shop face from its movie: rows at %d,%d by %d,%d, medals at %d,%d, name at %d,%d\n", f.rowAt[0],
+                    f.rowAt[1], f.rowStep[0], f.rowStep[1], f.points[kPdSdMedals][0][0], f.points[kPdSdMedals][0][1],
+                    f.nameAt[0], f.nameAt[1]);
+    else
+        std::printf("pd: shop face: the list screen has no point \"%s\"; rows and details stand at fixed places\n",
+                    f.missing);
     ShopBuild(w);
     w->edit = pdEditCreate(store, view);
     w->focus = 1;  // the list starts with the focus

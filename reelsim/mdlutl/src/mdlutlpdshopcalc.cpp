@@ -108,6 +108,7 @@ void pdShopSortInit(PdShopTable* t) {
 }
 
 void pdShopSetSortKey(PdShopTable* t, int key) {
+    // A key outside the four would be searched for past the list's end.
     if (key < 0 || key >= kPdShopKeyCount) return;
     PdShopSort& s = t->sort;
     if (s.keys[0].key == uint32_t(key)) {

@@ -1,9 +1,11 @@
 #include "mdlutl/src/mdlutlpdshopface.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/utlnametbl.h"
+#include "zekutl/src/utlsswpos.h"
 
 namespace {
 
@@ -12,11 +14,11 @@ constexpr int kRowCells[kPdShopRowDisplays] = {2, 11, 1, 2};
 // cells), entries, the win rate.
 constexpr int kDetailCells[kPdSdCount] = {9, 9, 4, 4, 6, 6, 4, 3};
 constexpr int kFont = 6, kPdshopfaceYen = 14;
-// Where the list's first row and its step, and the detail's displays, sit:
-// the screens' layout points ("s1_01", "s1_02", the panel's) are not in the
-// sample movies.
-constexpr int kRowX = 40, kRowY = 60, kPdshopfaceRowStep = 24, kColumnStep = 70, kNameWidth = 13, kNameHeight = 16;
-constexpr int kDetailX = 300, kDetailY = 60, kPdshopfacePitch = 10, kDetailStep = 16;
+// A row's figures stand right of its place, a column apart.
+constexpr int kColumnStep = 70, kNameWidth = 13, kNameHeight = 16, kPdshopfacePitch = 10;
+// The fixed places of a list screen without its points.
+constexpr int kRowX = 40, kRowY = 60, kPdshopfaceRowStep = 24;
+constexpr int kDetailX = 300, kDetailY = 60, kDetailStep = 16;
 
 void Ink(ValueDraw* d) { utlValueDrawSetColor(d, 59, 79, 149, 255); }
 
@@ -28,33 +30,81 @@ void DrawName(PdShopName* n, Os2dGroup* group) {
     if (n->node) os2dEntryPrim(group, &n->sprite);
 }
 
+void FixedPlaces(PdShopFace* f) {
+    f->rowAt[0] = kRowX, f->rowAt[1] = kRowY, f->rowStep[0] = 0, f->rowStep[1] = kPdshopfaceRowStep;
+    f->nameAt[0] = kDetailX, f->nameAt[1] = kDetailY;
+    for (int i = 0; i < kPdSdCount; ++i)
+        for (int c = 0; c < kDetailCells[i]; ++c) {
+            f->points[i][c][0] = int16_t(kDetailX + c * kPdshopfacePitch);
+            f->points[i][c][1] = int16_t(kDetailY + (i + 1) * kDetailStep);
+        }
+}
+
+// Every place from the movie's points; false (with the first point it lacks
+// in `missing`) when it lacks any.
+bool ReadPlaces(PdShopFace* f, const void* movie, uint32_t size) {
+    // Row 0 and 1, the detail's cells, the name.
+    constexpr int kGroups = 2 + kPdSdCount;
+    char names[2 + kPdSdCount * kValueDrawCells + 1][16] = {};
+    const char* list[sizeof names / sizeof names[0]];
+    SswPosGroup groups[kGroups];
+    int n = 0;
+    auto group = [&](int g, int count) { groups[g] = {list + n - count, uint32_t(count), uint32_t(g)}; };
+    for (int r = 1; r <= 2; ++r) std::snprintf(names[n], sizeof names[n], "s1_%02d", r), list[n] = names[n], ++n;
+    group(0, 2);
+    for (int i = 0; i < kPdSdCount; ++i) {
+        for (int c = 1; c <= kDetailCells[i]; ++c)
+            std::snprintf(names[n], sizeof names[n], "s%d_%02d", i + 2, c), list[n] = names[n], ++n;
+        group(i + 1, kDetailCells[i]);
+    }
+    std::snprintf(names[n], sizeof names[n], "hn_01"), list[n] = names[n], ++n;
+    group(kGroups - 1, 1);
+    std::snprintf(f->missing, sizeof f->missing, "%s", list[0]);
+    SswPosGroupOut out[kGroups] = {};
+    int16_t(*at)[2] = movie ? utlSswPosLoadGroups(out, movie, size, groups, kGroups) : nullptr;
+    if (!at) return false;
+    for (int k = 0; k < n; ++k)
+        if (at[k][0] == kSswPosMissingX && at[k][1] == kSswPosMissingY) {
+            std::snprintf(f->missing, sizeof f->missing, "%s", list[k]);
+            utlSswPosFreeGroups(at);
+            return false;
+        }
+    f->rowAt[0] = at[0][0], f->rowAt[1] = at[0][1];
+    f->rowStep[0] = int16_t(at[1][0] - at[0][0]), f->rowStep[1] = int16_t(at[1][1] - at[0][1]);
+    for (int i = 0; i < kPdSdCount; ++i) std::memcpy(f->points[i], out[i + 1].positions, sizeof(int16_t[2]) * kDetailCells[i]);
+    f->nameAt[0] = out[kGroups - 1].positions[0][0], f->nameAt[1] = out[kGroups - 1].positions[0][1];
+    f->missing[0] = 0;
+    utlSswPosFreeGroups(at);
+    return true;
+}
+
 }  // namespace
 
-void pdShopFaceRowAt(int row, int* x, int* y) {
-    *x = kRowX;
-    *y = kRowY + row * kPdshopfaceRowStep;
+void pdShopFaceRowAt(const PdShopFace* f, int row, int* x, int* y) {
+    *x = f->rowAt[0] + row * f->rowStep[0];
+    *y = f->rowAt[1] + row * f->rowStep[1];
 }
 
 int pdShopShownNumber(const NameEntry* p) {
     return (p->flags & kNameFlagDefault ? kNameDefaultNumber : p->number) + 1;
 }
 
-void pdShopFaceCreate(PdShopFace* f) {
+void pdShopFaceCreate(PdShopFace* f, const void* movie, uint32_t movieSize) {
     std::memset(static_cast<void*>(f), 0, sizeof *f);
+    f->fromMovie = ReadPlaces(f, movie, movieSize);
+    if (!f->fromMovie) FixedPlaces(f);
     for (int r = 0; r < kPdShopListRows; ++r) {
         os2dInitPrim(&f->names[r].sprite, 2);
+        int x = 0, y = 0;
+        pdShopFaceRowAt(f, r, &x, &y);
         for (int c = 0; c < kPdShopRowDisplays; ++c) {
-            utlValueDrawCreateSpaced(&f->rows[r][c], kFont, kRowCells[c], kRowX + (c + 1) * kColumnStep,
-                                     kRowY + r * kPdshopfaceRowStep, 0x2000, kPdshopfacePitch, nullptr, 0);
+            utlValueDrawCreateSpaced(&f->rows[r][c], kFont, kRowCells[c], x + (c + 1) * kColumnStep, y, 0x2000,
+                                     kPdshopfacePitch, nullptr, 0);
             Ink(&f->rows[r][c]);
         }
     }
     os2dInitPrim(&f->detailName.sprite, 2);
     for (int i = 0; i < kPdSdCount; ++i) {
-        for (int c = 0; c < kDetailCells[i]; ++c) {
-            f->points[i][c][0] = int16_t(kDetailX + c * kPdshopfacePitch);
-            f->points[i][c][1] = int16_t(kDetailY + (i + 1) * kDetailStep);
-        }
         f->layouts[i] = {f->points[i], kDetailCells[i]};
         utlValueDrawAlong(&f->detail[i], &f->layouts[i], 0x2000, kFont, 0);
         Ink(&f->detail[i].display);
@@ -75,7 +125,9 @@ void pdShopFaceSet(PdShopFace* f, const PdShopTable* t, int first, int cursor) {
         }
         ValueDraw* d = f->rows[r];
         const int64_t balance = int64_t(row->collected) - int64_t(row->investment);
-        SetName(&f->names[r], utlNameTblName(row->parlour), kRowX, kRowY + r * kPdshopfaceRowStep);
+        int x = 0, y = 0;
+        pdShopFaceRowAt(f, r, &x, &y);
+        SetName(&f->names[r], utlNameTblName(row->parlour), x, y);
         utlValueDrawSetValue(&d[0], utlNameTblRate(row->parlour), 0);
         utlValueDrawSetValue(&d[1], int32_t(balance), kVdGroup | kVdMinus | kVdPlus);
         mdlUtlPdValueColor(&d[1], int32_t(balance < 0 ? -1 : 0));
@@ -87,7 +139,8 @@ void pdShopFaceSet(PdShopFace* f, const PdShopTable* t, int first, int cursor) {
     }
     const PdShopRow* row = cursor >= 0 && cursor < t->orderCount ? t->order[cursor] : nullptr;
     f->hasDetail = row != nullptr;
-    SetName(&f->detailName, row && row->parlour ? utlNameTblName(row->parlour) : nullptr, kDetailX, kDetailY);
+    SetName(&f->detailName, row && row->parlour ? utlNameTblName(row->parlour) : nullptr, f->nameAt[0],
+            f->nameAt[1]);
     if (!row) return;
     auto d = [&](int i) { return &f->detail[i].display; };
     utlValueDrawSetValue(d(kPdSdMedals), int32_t(row->medals), kVdGroup);

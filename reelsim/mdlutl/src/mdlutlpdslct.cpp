@@ -5,7 +5,9 @@
 
 #include "mdlutl/src/utlnametbl.h"
 #include "zekos/src/ospad.h"
+#include "zekutl/src/utlpack.h"
 #include "zekutl/src/utlssw.h"
+#include "zekutl/src/utlsswpos.h"
 
 namespace {
 
@@ -26,9 +28,40 @@ struct PdSelect {
 PdSelect* g_pdslct_select = nullptr;
 
 constexpr int kVisibleRows = kPdSelectVisibleRows;
-// Where the rows sit: the list movie's layout points ("s1_01", "s1_02") are
-// not in the sample movie.
-constexpr int kPdslctRowX = 80, kPdslctRowY = 70, kPdslctRowStep = 24, kNumberX = 40;
+// Where the rows sit in a list movie without its points.
+constexpr int kPdslctRowX = 80, kPdslctRowY = 70, kPdslctRowStep = 24, kNumberX = 40, kPdslctPitch = 10;
+
+void PdslctFixedPlaces(PdSelectRows* r) {
+    r->nameAt[0] = kPdslctRowX, r->nameAt[1] = kPdslctRowY;
+    for (int c = 0; c < kPdSelectNumberCells; ++c)
+        r->numberAt[c][0] = int16_t(kNumberX + c * kPdslctPitch), r->numberAt[c][1] = kPdslctRowY;
+    r->step[0] = 0, r->step[1] = kPdslctRowStep;
+}
+
+// Every place from the movie's points; false (the first point it lacks in
+// `missing`) when it lacks any.
+bool PdslctReadPlaces(PdSelectRows* r, const void* movie, uint32_t size) {
+    static const char* const kNames[] = {"origin", "offset", "s2_01", "s1_01", "s1_02"};
+    constexpr int kCount = 5;
+    std::snprintf(r->missing, sizeof r->missing, "%s", kNames[0]);
+    SswPosTable* points = movie ? utlSswPosCreate(movie, size, kNames, kCount) : nullptr;
+    if (!points) return false;
+    int16_t at[kCount][2];
+    bool found = true;
+    for (int k = 0; k < kCount && found; ++k) {
+        found = utlSswPosHasObject(points, uint32_t(k));
+        if (!found) std::snprintf(r->missing, sizeof r->missing, "%s", kNames[k]);
+        at[k][0] = utlSswPosGetX(points, uint32_t(k)), at[k][1] = utlSswPosGetY(points, uint32_t(k));
+    }
+    utlSswPosDelete(points);
+    if (!found) return false;
+    r->step[0] = int16_t(at[1][0] - at[0][0]), r->step[1] = int16_t(at[1][1] - at[0][1]);
+    r->nameAt[0] = at[2][0], r->nameAt[1] = at[2][1];
+    for (int c = 0; c < 2; ++c) r->numberAt[c][0] = at[3 + c][0], r->numberAt[c][1] = at[3 + c][1];
+    r->numberAt[2][0] = int16_t(2 * at[4][0] - at[3][0]), r->numberAt[2][1] = int16_t(2 * at[4][1] - at[3][1]);
+    r->missing[0] = 0;
+    return true;
+}
 
 void PdslctBind(PdSelect* s) {
     static const char* const kNames[] = {"margin", "hallidx", "max",     "fEdit",   "fRest",
@@ -90,10 +123,13 @@ int32_t pdSelectFind(const PdSelectItems* items, const NameEntry* choice) {
     return -1;
 }
 
-void pdSelectRowsCreate(PdSelectRows* r) {
+void pdSelectRowsCreate(PdSelectRows* r, const void* movie, uint32_t movieSize) {
     std::memset(static_cast<void*>(r), 0, sizeof *r);
+    r->fromMovie = PdslctReadPlaces(r, movie, movieSize);
+    if (!r->fromMovie) PdslctFixedPlaces(r);
     for (int i = 0; i < kVisibleRows; ++i) {
-        utlValueDrawCreateSpaced(&r->numbers[i], 6, 3, kNumberX, kPdslctRowY + i * kPdslctRowStep, 0x3800, 10, nullptr, 0);
+        utlValueDrawCreateSpaced(&r->numbers[i], 6, kPdSelectNumberCells, 0, 0, 0x3800, kPdslctPitch, nullptr, 0);
+        utlValueDrawSetPosList(&r->numbers[i], i * r->step[0], i * r->step[1], 0x3800, r->numberAt);
         os2dInitPrim(&r->names[i], 2);
     }
     r->created = 1;
@@ -105,8 +141,8 @@ void pdSelectRowsSet(PdSelectRows* r, const PdSelectItems* items, int page, int 
     for (int i = 0; i < kVisibleRows; ++i) {
         const int at = page + i;
         const PdSelectItem* item = at >= 0 && at < items->filled ? &items->items[at] : nullptr;
-        r->nodes[i] = pdFaceName(&r->names[i], r->nodes[i], item ? item->text : nullptr, 13, 16, kPdslctRowX,
-                                 kPdslctRowY + i * kPdslctRowStep, 0x3800);
+        r->nodes[i] = pdFaceName(&r->names[i], r->nodes[i], item ? item->text : nullptr, 13, 16,
+                                 r->nameAt[0] + i * r->step[0], r->nameAt[1] + i * r->step[1], 0x3800);
         if (!item) continue;
         utlValueDrawSetValue(&r->numbers[i], item->number, 0);
         if (at == cursor)
@@ -185,7 +221,18 @@ int pdSelectRun(const FileEntry& pack, PdataStore* store, PdView* view, int mode
         }
         utlSswMoveToTop(&s->screen);
         s->open = true;
-        pdSelectRowsCreate(&s->rows);
+        // The rows stand at the points of the list's movie (entry 0).
+        UtlPack* archive = utlPackOpen(pack.data, pack.size);
+        const bool hasMovie = archive && utlPackGetCount(archive) > 0;
+        pdSelectRowsCreate(&s->rows, hasMovie ? utlPackGetData(archive, 0) : nullptr,
+                           hasMovie ? utlPackGetSize(archive, 0) : 0);
+        if (archive) utlPackClose(archive);
+        if (s->rows.fromMovie)
+            std::printf("pd: parlour list rows at %d,%d by %d,%d, numbers at %d,%d\n", s->rows.nameAt[0],
+                        s->rows.nameAt[1], s->rows.step[0], s->rows.step[1], s->rows.numberAt[0][0],
+                        s->rows.numberAt[0][1]);
+        else
+            std::printf("pd: the parlour list has no point \"%s\"; its rows stand at fixed places\n", s->rows.missing);
         s->rowsPage = s->rowsIdx = -1;
         return 1;
     }

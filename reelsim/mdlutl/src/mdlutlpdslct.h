@@ -44,14 +44,24 @@ bool pdSelectWasMenu();
 // The list's visible rows: each item's name (text cache, 13 x 16) and shown
 // number, white on the cursor's row and (59, 79, 149) on the others.
 constexpr int kPdSelectVisibleRows = 4;
+constexpr int kPdSelectNumberCells = 3;
 struct PdSelectRows {
     ValueDraw numbers[kPdSelectVisibleRows];
     Os2dSprite names[kPdSelectVisibleRows];
     TextCacheNode* nodes[kPdSelectVisibleRows];
     int32_t shown;  // rows with an item
+    // Row 0's name and number cells, and the step to the next row.
+    int16_t nameAt[2], numberAt[kPdSelectNumberCells][2], step[2];
+    // 1 when the list's movie gave every point; else the first it lacks,
+    // and the rows stand at fixed places.
+    int32_t fromMovie;
+    char missing[8];
     int32_t created;
 };
-void pdSelectRowsCreate(PdSelectRows* rows);
+// The rows stand at the list movie's layout points: row i is row 0 moved by
+// i x ("offset" - "origin"); row 0's name at "s2_01", its number's cells at
+// "s1_01", "s1_02" (a third cell a step further).
+void pdSelectRowsCreate(PdSelectRows* rows, const void* movie = nullptr, uint32_t movieSize = 0);
 // Items `page`.. with the cursor on item `cursor`.
 void pdSelectRowsSet(PdSelectRows* rows, const PdSelectItems* items, int page, int cursor);
 void pdSelectRowsDraw(PdSelectRows* rows, Os2dGroup* group);

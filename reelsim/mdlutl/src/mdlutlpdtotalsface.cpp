@@ -1,6 +1,9 @@
 #include "mdlutl/src/mdlutlpdtotalsface.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "zekutl/src/utlsswpos.h"
 
 namespace {
 
@@ -9,10 +12,30 @@ namespace {
 constexpr int kPdtotalsfaceCells[kPdTotalsDisplays] = {4, 14, 13, 13, 1, 2, 2, 2, 2, 2, 2, 14, 1};
 constexpr int kPdtotalsfaceDash = 10, kPdtotalsfaceYen = 14;
 constexpr int kPdtotalsfaceSigned = kVdGroup | kVdMinus | kVdPlus;
-// The cell pitch and row step of the number font: the totals movie (pack
-// entry 23 or 19) has groups, but which display stands at which is not
-// named anywhere, so the displays keep rows.
+// The cell pitch and row step of the number font; the rows are for a movie
+// without the displays' points.
 constexpr int kPdtotalsfacePitch = 10, kPdtotalsfaceRowStep = 16;
+
+// Each display's first cell from the movie; false (the first point it lacks
+// in `missing`) when it lacks any.
+bool PdtotalsfacePlaces(PdTotalsFace* f, const void* movie, uint32_t size, int16_t (*at)[2]) {
+    char names[kPdTotalsDisplays][8];
+    const char* list[kPdTotalsDisplays];
+    for (int i = 0; i < kPdTotalsDisplays; ++i)
+        std::snprintf(names[i], sizeof names[i], "s%d_01", (i + 1) % 100), list[i] = names[i];
+    std::snprintf(f->missing, sizeof f->missing, "%s", list[0]);
+    SswPosTable* points = movie ? utlSswPosCreate(movie, size, list, kPdTotalsDisplays) : nullptr;
+    if (!points) return false;
+    bool found = true;
+    for (int i = 0; i < kPdTotalsDisplays && found; ++i) {
+        found = utlSswPosHasObject(points, uint32_t(i));
+        if (!found) std::snprintf(f->missing, sizeof f->missing, "%s", list[i]);
+        at[i][0] = utlSswPosGetX(points, uint32_t(i)), at[i][1] = utlSswPosGetY(points, uint32_t(i));
+    }
+    utlSswPosDelete(points);
+    if (found) f->missing[0] = 0;
+    return found;
+}
 
 void Glyph(ValueDraw* d, int code) {
     int8_t codes[kValueDrawCells] = {};
@@ -51,11 +74,14 @@ void Set(PdTotalsFace* f, int32_t label, uint32_t investment, uint32_t collected
 
 }  // namespace
 
-void pdTotalsCreate(PdTotalsFace* f, int labelFont) {
+void pdTotalsCreate(PdTotalsFace* f, int labelFont, const void* movie, uint32_t movieSize) {
     std::memset(static_cast<void*>(f), 0, sizeof *f);
+    int16_t at[kPdTotalsDisplays][2];
+    f->fromMovie = PdtotalsfacePlaces(f, movie, movieSize, at);
     for (int i = 0; i < kPdTotalsDisplays; ++i) {
         const int font = i == 0 ? labelFont : i >= 5 && i <= 10 ? kPdTotalsDateFont : kPdTotalsFont;
-        utlValueDrawCreateSpaced(&f->displays[i], font, kPdtotalsfaceCells[i], 0, i * kPdtotalsfaceRowStep, 0x2000, kPdtotalsfacePitch, nullptr, 0);
+        const int x = f->fromMovie ? at[i][0] : 0, y = f->fromMovie ? at[i][1] : i * kPdtotalsfaceRowStep;
+        utlValueDrawCreateSpaced(&f->displays[i], font, kPdtotalsfaceCells[i], x, y, 0x2000, kPdtotalsfacePitch, nullptr, 0);
         PdtotalsfaceColour(&f->displays[i], false);
     }
     f->displays[5].minShown = f->displays[8].minShown = 2;  // "08"

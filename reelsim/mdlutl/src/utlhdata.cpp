@@ -197,6 +197,7 @@ void FreeOpen(OpenHall* h) {
 
 int OpenMerged(HallStore* s, const HallEntry* own, const HallEntry* other, int mode) {
     utlHdataClose(s);
+    // No other hall's block: there is nothing to read the shape or the records from.
     if (!other) return 0;
     const uint8_t* shape = own ? own->block : other->block;
     uint32_t pool = uint32_t(s->budgetLeft) + (own ? BlockRecords(own->block) : 0);

@@ -91,6 +91,8 @@ JournalEntry* utlJournalGet(uint16_t day) {
 
 JournalEntry* utlJournalGetDate(uint16_t year, uint8_t month, uint8_t day) {
     uint16_t n = utlDateToDay(year, month, day);
+    // A date outside the calendar has no day number; a memo kept under the
+    // invalid mark would be saved as a day that does not exist.
     return n == kDateInvalid ? nullptr : utlJournalGet(n);
 }
 
@@ -104,6 +106,8 @@ int utlJournalSetText(JournalEntry* entry, uint16_t* text) {
     if (!entry || !text) return 0;
     osWstrCountLines(text, 18, 3);
     int length = osWstrLen(text);
+    // Three full lines and their two line feeds are 56 characters, one more
+    // than an entry holds: the text would run over the entry's end.
     if (length > kJournalMaxChars) length = kJournalMaxChars;
     std::memcpy(entry->text, text, size_t(length) * 2);
     entry->text[length] = 0;

@@ -265,6 +265,9 @@ void* osMemAllocAlign(int heap, uint32_t size, uint32_t alignment, const char* t
         return nullptr;
     }
     MemHeap& h = *hp;
+    // A request of 0 bytes takes one granule: with no data the block's data
+    // address would be the next block's header, and a caller's first byte (an
+    // empty load's terminator) would break the heap.
     size = RoundUp(size ? size : 1, h.granule);
     uint32_t a = EffectiveAlignment(h, alignment);
     uint8_t* found = nullptr;
@@ -322,7 +325,7 @@ void* osMemAllocTmpAlign(int heap, uint32_t size, uint32_t alignment, const char
         return nullptr;
     }
     MemHeap& h = *hp;
-    size = RoundUp(size ? size : 1, h.granule);
+    size = RoundUp(size ? size : 1, h.granule);  // 0 bytes: one granule, as above
     uint32_t a = EffectiveAlignment(h, alignment);
     uint32_t hl = h.headerLength;
     uint8_t* found = nullptr;

@@ -97,6 +97,8 @@ bool CreatePlayer(SswScreen* s) {
     return true;
 }
 
+// A movie's number may be NaN or past the 32-bit range, which has no integer
+// (the conversion would be undefined): 0 and the range's ends stand for them.
 int32_t Truncate(float f) {
     if (!(f == f)) return 0;
     if (f >= 2147483520.0f) return 2147483647;

@@ -61,20 +61,20 @@ void BurgerBurgerManager::Draw() {
 }
 
 float BurgerBurgerManager::RandomFloat(float a, float b) {
-    return a + (b - a) * float(GetRandom()->Next() % 1001) / 1000.0f;
+    return a + (b - a) * float(GetRandom()->Raw() % 1001u) / 1000.0f;
 }
 
 uint8_t BurgerBurgerManager::RandomRange(uint8_t a, uint8_t b) {
     // The data keeps b >= a; a reversed pair gives a.
     if (b < a) return a;
-    return uint8_t(a + GetRandom()->Next() % uint32_t(b - a + 1));
+    return uint8_t(a + GetRandom()->Raw() % uint32_t(b - a + 1));
 }
 
 void BurgerBurgerManager::ShuffleKinds(int order[kKinds]) {
     bool taken[kKinds] = {false};
     for (int n = 0; n < kKinds; ++n) {
         int k;
-        do k = int(GetRandom()->Next() % kKinds);
+        do k = int(GetRandom()->Raw() % kKinds);
         while (taken[k]);
         taken[k] = true;
         order[n] = k;
@@ -187,7 +187,7 @@ void BurgerBurgerManager::Spawn() {
     for (int attempt = 0; attempt < kLanes; ++attempt) {
         if (wanted == 0 && decoys == 0) break;
         int lane;
-        do lane = int(GetRandom()->Next() % kLanes);
+        do lane = int(GetRandom()->Raw() % kLanes);
         while (used[lane]);
         used[lane] = true;
         BurgerItemModelBurger* item = nullptr;

@@ -39,6 +39,7 @@ public:
     int CountMissed() const;
     bool HasMissInLane(int lane) const;
     bool GetOrderLine(int line, int* kind, int* count) const;
+    // Both draw the generator's raw 32-bit value (GetRandom()->Raw()).
     float RandomFloat(float a, float b);
     uint8_t RandomRange(uint8_t a, uint8_t b);
 

@@ -302,7 +302,7 @@ void BurgerGameState::Score(int grade) {
     BurgerBurgerManager& manager = res->manager;
     const bool done = manager.phase == BurgerBurgerManager::kOrderDone;
     if (done && manager.flawless)
-        PlayCue(kCuePerfect + int(GetRandom()->Next() % 3), 0);
+        PlayCue(kCuePerfect + int(GetRandom()->Raw() % 3u), 0);
     else
         PlayCue(kCueGood, 0);
     const BurgerParameterFile& p = res->params;

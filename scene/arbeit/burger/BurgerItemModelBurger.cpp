@@ -50,7 +50,7 @@ void BurgerItemModelBurger::Start(int k) {
     char name[24];  // room for any kind's number
     std::snprintf(name, sizeof name, "iar004_%02d", k + 1);
     if (resource) resource->itemFactory.Create(int(HashName(name)), &model);
-    const float yaw = float(GetRandom()->Next() % 46) * 0.017453292f - 0.3926991f;
+    const float yaw = float(GetRandom()->Raw() % 46u) * 0.017453292f - 0.3926991f;
     const Vector3 angles = {kTilt, yaw, 0.0f};
     model.SetRotation(&angles);
     result.Release();

@@ -53,6 +53,9 @@ const uint8_t* GelatoParameterFile::FindRank(uint8_t key) const {
     return block + kRankTable;
 }
 
+// Held at the cone's 20-scoop stack: a larger count from the file could never
+// be reached (scoops past the stack do not count), so the order, and the
+// shift with it, would never end.
 uint8_t GelatoParameterFile::GetScoops(bool special) const {
     return std::min<uint8_t>(block[special ? 3 : 2], kMaxScoops);
 }

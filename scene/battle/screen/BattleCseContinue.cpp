@@ -75,12 +75,12 @@ void BattleCseContinue::Create(BattleResource2D*) {
     }
     deathMatch = BattleSetupPtr && BattleSetupPtr->U8(kDeathMatchByte) != 0;
     if (!savedBagSlots && Bag()) {
-        const int count = ItemBag_GetSlotCount(Bag(), 0);
+        ItemBag bag = GetItemBag(Bag(), 0);
+        const int count = bag.GetSlotCount();
         savedBagSlots = count > 0 ? SceneNewArray<int32_t>(size_t(count)) : nullptr;
         if (savedBagSlots) {
             savedBagSlotCount = count;
-            ItemBag bag = GetItemBag(Bag(), 0);
-            for (int i = 0; i < count; ++i) savedBagSlots[i] = bag.SlotItem(i) << 16 | (bag.SlotCount(i) & 0xFFFF);
+            for (int i = 0; i < count; ++i) savedBagSlots[i] = bag.GetSlotState(i);
         }
     }
     if (!list) {
@@ -130,13 +130,7 @@ void BattleCseContinue::ClearStates() {
 void BattleCseContinue::ResetForRetry() {
     if (savedBagSlots && Bag()) {
         ItemBag bag = GetItemBag(Bag(), 0);
-        for (int i = 0; i < savedBagSlotCount; ++i) {
-            const uint32_t s = uint32_t(savedBagSlots[i]);
-            if (s == 0)
-                bag.ClearSlot(i);
-            else
-                bag.SetSlot(i, int(s >> 16), int(s & 0xFFFF));
-        }
+        for (int i = 0; i < savedBagSlotCount; ++i) bag.SetSlotState(i, savedBagSlots[i]);
         HostTrace::Event("BattleCseContinue::RestoreBag", savedBagSlotCount);
     }
     ClearStates();

@@ -63,7 +63,7 @@ public:
     bool fadeInPending;
     bool answerYes;
     int32_t closingFrames;
-    // Each saved slot: item id in the high, count in the low 16 bits.
+    // The bag's slot states at creation, written back on a retry.
     int32_t* savedBagSlots;
     int32_t savedBagSlotCount;
     ListBox* list;

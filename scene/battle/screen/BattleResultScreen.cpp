@@ -371,6 +371,8 @@ bool BattleResultScreen::Update() {
             if (RowsAtEnd()) {
                 expMeter.visible = true;
                 step = 1;
+                // In phase 7 first: SetButtons does nothing below it, and the
+                // tally would go without its hold-to-speed-up entry.
                 phase = 7;
                 SetButtons(true);
             }
@@ -827,8 +829,7 @@ void BattleResultScreen::SetupDamageIcons() {
     for (int part = 0; part < 4; ++part) {
         CSENode* at = Node(649 + part);
         const int value = deathMatch ? (own && own->damage ? own->damage->GetStage(part + 1) : 0)
-                                     : FighterDamageLog::StageOf(float(PlayerData_GetRegionDamage(player, part)) /
-                                                                 100.0f);
+                                     : SlotIcons::ValueOf(PlayerData_GetRegionDamage(player, part));
         damageIcons->SetSlot(part, 0, value, at->X(), at->Y());
     }
 }

@@ -423,7 +423,7 @@ void EnemyAiBase::StartBattle(int mode) {
     }
     if (CityState::IsNetworkMode()) {
         // The session arranges a network town's fight.
-        NetCityLink::StartBattleWith(GetNetCityLink(), spawn.EnemyIdA());
+        NetCityLink::StartBattleWith(GetNetCityLink(), character);
     } else {
         if (reg) reg->Regist(spawn.EnemyIdA(), character);
         if (scripts) scripts->StartScript(spawn.ScriptId(), int32_t(CitySequenceManager::kEncounterLabel));

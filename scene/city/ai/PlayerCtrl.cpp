@@ -109,9 +109,9 @@ void PlayerCtrlBase::SetCharacter(CharacterBase* c) {
 bool PlayerCtrlBase::IsWeakened() const {
     CityState* cs = CityState::Current();
     if (cs && cs->currentMode == CityState::kModeEvent) return false;
-    const int max = GetMaxHealth(PlayerDataPtr);
-    const int percent = max > 0 ? GetHealth(PlayerDataPtr) * 100 / max : 100;
-    return percent <= 30;
+    // A record without a maximum yet (no health figured) has no percentage:
+    // its 0 would slow and bend every player not set up with health.
+    return GetMaxHealth(PlayerDataPtr) > 0 && GetHealthPercent(PlayerDataPtr) <= 30;
 }
 
 uint32_t PlayerCtrlBase::RemapMotion(uint32_t key) const {
@@ -262,7 +262,7 @@ void PlayerCtrlBase::UpdateFall(float) {
         const int cap = money > 3000 ? 300 : money / 10;
         if (cap >= 1) {
             const int loss = int(GetRandom()->Next(uint32_t(cap))) * 10 + 10;
-            SetMoney(PlayerDataPtr, money - loss);
+            AddMoney(PlayerDataPtr, -loss);
             shownLoss = int16_t(loss);
             GetSePlayer()->PlayByKey(kLossSound);
             // The amount in groups of three, filled into the message's text

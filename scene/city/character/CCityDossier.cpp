@@ -8,6 +8,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
+// The town's root as it stands, never built here: the window lives in that
+// root and may call a hook while the root is being destroyed, when building
+// a new one would leave a second town state behind the ended scene.
 CCityPostEffect* PostEffect() {
     CityState* cs = CityState::Current();
     return cs ? cs->postEffect : nullptr;

@@ -119,6 +119,7 @@ void CrimeEventManager::Enter(const void* pack) {
     data->Attach(entry, size);
     counter->Reset(kBaseInterval, 1.0f);
     if (CityState* cs = Town()) {
+        banner = cs->missionPanel;
         timer = cs->timerWindow;
         info = cs->informationFilter;
         dialog = cs->crimeDialog;
@@ -232,9 +233,10 @@ void CrimeEventManager::StartCrime(int place, uint32_t point, uint32_t key) {
 void CrimeEventManager::ShowCrimeBanner(uint32_t key) {
     const uint8_t* r = data->Find(key);
     if (!r) return;
-    MissionPanel* banner = GetMissionPanel();
-    banner->SetMessage(ReadU32LE(r + 36), ReadU32LE(r + 40), 5.0f);
-    banner->Open();
+    if (banner) {
+        banner->SetMessage(ReadU32LE(r + 36), ReadU32LE(r + 40), 5.0f);
+        banner->Open();
+    }
     if (timer) timer->Request(1, false);
 }
 
@@ -341,9 +343,9 @@ void CrimeEventManager::HideTimer() {
 void CrimeEventManager::OnScriptStart(bool monologue) {
     if (block.state == kRunning && timer) timer->Request(2, true);
     paused = true;
-    if (!monologue) {
-        GetMissionPanel()->Clear();
-        GetMissionPanel()->Close(2, 1);
+    if (!monologue && banner) {
+        banner->Clear();
+        banner->Close(2, 1);
     }
 }
 
@@ -383,8 +385,9 @@ void CrimeEventManager::ShowStageMessage(int n) {
     if (paused || !r) return;
     // Text n counts from the word at 44; the "crime_060" variant two words on.
     const size_t at = 44 + 4 * size_t(n) + (GameFlagTest(Crime060()) ? 4 : 0);
-    GetMissionPanel()->SetMessage(ReadU32LE(r + 36), ReadU32LE(r + at), 5.0f);
-    GetMissionPanel()->Open();
+    if (!banner) return;
+    banner->SetMessage(ReadU32LE(r + 36), ReadU32LE(r + at), 5.0f);
+    banner->Open();
 }
 
 bool CrimeEventManager::IsCrimeDisturbed() const {
@@ -404,8 +407,9 @@ bool CrimeEventManager::IsCrimeDisturbed() const {
 
 void CrimeEventManager::ShowFailure(const uint8_t* r) {
     const uint32_t text = ReadU32LE(r + (GameFlagTest(Crime060()) ? 64 : 56));
-    GetMissionPanel()->SetMessage(ReadU32LE(r + 36), text, 5.0f);
-    GetMissionPanel()->Open();
+    if (!banner) return;
+    banner->SetMessage(ReadU32LE(r + 36), text, 5.0f);
+    banner->Open();
 }
 
 void CrimeEventManager::FillDialog(const uint8_t* r) {
@@ -490,8 +494,10 @@ bool CrimeEventManager::RunState(float dt) {
             if (!r) return false;
             CrimeEventState::SetCrimeResult(city, block.crimeKey, 1);
             CrimeEventState::RecordSolvedCrime(city, block.crimePlace, block.crimePoint, block.crimeKey);
-            GetMissionPanel()->Clear();
-            GetMissionPanel()->Close(4, 0);
+            if (banner) {
+                banner->Clear();
+                banner->Close(4, 0);
+            }
             if (!dialog || !dialog->IsBusy()) {
                 FillDialog(r);
                 PlayRecords_AddCount(PlayRecordsPtr, 3, 1);

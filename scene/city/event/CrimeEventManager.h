@@ -10,6 +10,8 @@
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/EncountManager.h"
 
+class MissionPanel;
+
 namespace city {
 class CityDialogCrime;
 class InformationFilter;
@@ -99,6 +101,8 @@ public:
     EncountPoint* points = nullptr;
     ChanceCounter* counter = nullptr;
     int lastPlace = -1;
+    // The town's objective banner, taken from the city state with the windows.
+    ::MissionPanel* banner = nullptr;
     TimerWindow* timer = nullptr;
     InformationFilter* info = nullptr;
     CityDialogCrime* dialog = nullptr;

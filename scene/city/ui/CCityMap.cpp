@@ -348,10 +348,14 @@ void CCityMap::Update(const CharacterBase* player, float dt) {
 }
 
 // The map square under the minimap camera: placed at the centre, scaled by
-// the icon scale, showing the view's window of the base texture.
-void CCityMap::DrawBase() {
+// the icon scale, showing the view's window of the base texture. The town's
+// camera `saved` comes back before the view is flushed.
+void CCityMap::DrawBase(Camera* saved) {
     ModelInstance* level = model.GetLevel(0);
-    if (!level) return;
+    if (!level) {
+        RestoreCamera(saved);
+        return;
+    }
     Matrix4 m;
     Matrix::Identity(&m);
     const Vector3 at{view.screenX, 272.0f - view.screenY, 0.0f};
@@ -370,9 +374,15 @@ void CCityMap::DrawBase() {
     model.Prepare(0);
     model.Draw(0);
     MatrixStack::Pop();
+    RestoreCamera(saved);
     Graphics::SetTextureOffset(0.0f, 0.0f);
     Graphics::SetTextureScale(1.0f, 1.0f);
     MapView::Flush(&view);
+}
+
+void CCityMap::RestoreCamera(Camera* saved) {
+    ViewCamera::Set(saved);
+    if (saved) Graphics::SetViewMatrix(&saved->view);
 }
 
 void CCityMap::Draw() {
@@ -388,9 +398,7 @@ void CCityMap::Draw() {
     MatrixStack::Ortho(0.0f, 480.0f, 0.0f, 272.0f, -1.0f, 1000.0f);
     Graphics::SetViewMatrix(&camera.view);
     MapView::SetViewport(&view, 275, 0, 0, 275, 272);
-    DrawBase();
-    ViewCamera::Set(saved);
-    if (saved) Graphics::SetViewMatrix(&saved->view);
+    DrawBase(saved);
     MapView::SetIconSize(&view, iconScale * 78.0f);
     // Drawn, the view is left at the map's extent of 256 (the update sets it
     // by the icon scale).

@@ -115,7 +115,8 @@ public:
 private:
     void LoadModel(const void* modelPack);
     void LoadBaseTexture(const void* texturePack, uint32_t size);
-    void DrawBase();
+    void DrawBase(Camera* saved);
+    void RestoreCamera(Camera* saved);
     void Fade(float dt);
     void CentreForMode();
 };

@@ -81,7 +81,7 @@ void BgMapPackLoader::QueueMapPack(int district, int variant, int angle, bool wi
 
 void BgMapPackLoader::WaitIdle() {
     ResourceManager* rm = GetResourceManager();
-    if (rm->PendingCount() > 0) rm->WaitLoad();
+    if (!rm->IsLoaded()) rm->WaitLoad();
 }
 
 bool BgMapPackLoader::Update(float) {

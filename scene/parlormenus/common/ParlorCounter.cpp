@@ -37,7 +37,7 @@ void CounterHelpFile::Load(ParlorArchive* archive, const int* loadOrder) {
             if (entries[b] == entry) block = b;
         JobEntry e = {nullptr, 0};
         if (archive) archive->GetEntry(entry, &e, 1);
-        if (block >= 0 && e.data && e.size == 1024) std::memcpy(blocks[block], e.data, 1024);
+        if (block >= 0 && e.data && e.size == 1024) SystemMemcpy(blocks[block], e.data, 1024);
     }
     GetTempHeap()->Reset();
 }

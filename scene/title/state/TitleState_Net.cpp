@@ -8,6 +8,7 @@
 #include "host/AdhocLobby.h"
 #include "host/EditData.h"
 #include "host/Console.h"
+#include "host/Draw2D.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
 #include "host/MessageWindow.h"
@@ -425,10 +426,12 @@ void TitleState_NetLobby::SetHelp(int n) {
 void TitleState_NetLobby::Draw() {
     netBackground->Draw();
     if (GetMessageWindow()->IsBusy()) return;
+    GetTextRenderer()->SetEnabled(0);
     if (pageState >= 7 && pageState <= 10)
         lobby->Draw();
     else
         room->Draw();
+    GetTextRenderer()->SetEnabled(1);
     GetGuideOverlay()->Draw();
 }
 

@@ -238,6 +238,32 @@ TEST_F(HallModuleTest, TheRateInputKeepsTheRateWithinFiftyToNinetyNine) {
     }
 }
 
+// An edit starts with the cursor screen on the input's cursor cell: the
+// first number's last cell, the rate's and an excluded digit's first.
+TEST_F(HallModuleTest, AnEditShowsTheCursorOnTheInputsCursorCell) {
+    Start(hdStateTable());
+    Frames(40);
+    Post("hatcom", "exec", "set-edit");
+    Post("hatcom", "exec", "call-end");
+    Frames(80);
+    ASSERT_EQ(m->state, 1);
+    const SswScreen* cursor = hdEditCursorScreen();
+    ASSERT_NE(cursor, nullptr);
+    struct Case {
+        const char* edit;
+        int x, y;
+    } const cases[] = {{"call-edit-top", 230, 120}, {"call-edit-ratio", 200, 120}, {"call-edit-top", 230, 120},
+                       {"call-edit-out02", 200, 120}};
+    for (const Case& c : cases) {
+        Post("hetcom", "exec", c.edit);
+        Frames(1);
+        EXPECT_EQ(cursor->x, c.x) << c.edit;
+        EXPECT_EQ(cursor->y, c.y) << c.edit;
+        Tap(kPadCircle);
+        Frames(2);
+    }
+}
+
 // The island-count pop-up: each step pushes the count to the base screen
 // ("isleMax", request 6) in the frame it is taken; CIRCLE keeps the count.
 TEST_F(HallModuleTest, TheIslandCountIsPushedAsItIsChosen) {

@@ -101,4 +101,45 @@ TEST_F(CalTest, TheFaceMovieGivesTheAnchors) {
     EXPECT_EQ(cal.tiles[2].y, 85);  // Sunday the 3rd opens the second row
 }
 
+// The movie's "d1_01", "d2_01" and "d2_02", taken from "wa_01", place the
+// day numbers in every cell: a one-digit day shows its digit at "d1_01", a
+// two-digit day its cells at "d2_01" and "d2_02". Without them one digit is
+// centred in the two cells.
+TEST_F(CalTest, DayNumbersStandAtTheMoviesDigitPlaces) {
+    const char* const kDigits = "place 3 1 name d1_01 at 36 63\nplace 4 1 name d2_01 at 31 64\nplace 5 1 name d2_02 at 41 64\n";
+    struct Case {
+        const char* digits;  // the points' lines
+        int day;
+        int firstX;  // -1: a pitch before the second (one digit), -2: centred
+        int secondX, y;
+    } const cases[] = {
+        // Friday the 1st in column 5 (x 30 + 60 x 5), row 0; the 12th a Tuesday in row 2 (y 60 + 25 x 2).
+        {kDigits, 1, -1, 330 + 6, 63},
+        {kDigits, 12, 150 + 1, 150 + 11, 114},
+        {"place 3 1 name d1_01 at 40 60\nplace 4 1 name d2_01 at 28 58\nplace 5 1 name d2_02 at 42 58\n", 12, 150 - 2,
+         150 + 12, 108},
+        {"place 3 1 name d1_01 at 36 63\n", 1, -2, 0, 60},  // no two-digit places: centred
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> movie;
+        std::string error;
+        ASSERT_TRUE(reeltools::SswCompile(std::string("movie version 6 width 480 height 272 rate 60\nsprite 1\nframe\nend\n"
+                                                      "place 1 1 name wa_01 at 30 60\nplace 2 1 name wa_02 at 90 85\n") +
+                                              c.digits + "frame\n",
+                                          ".", &movie, &error))
+            << error;
+        pdCalCreate(&cal, movie.data(), uint32_t(movie.size()), kPdCalFontFull);
+        Text(2008, 2, 10);
+        const int p = cal.pitch;
+        const int first = c.firstX == -1 ? c.secondX - p : c.firstX == -2 ? 330 - p / 2 : c.firstX;
+        const int second = c.firstX == -2 ? first + p : c.secondX;
+        const ValueDraw& d = cal.days[c.day];
+        EXPECT_EQ(cal.digitsFromMovie, c.firstX != -2) << c.day << " " << c.digits;
+        EXPECT_EQ(d.x, first) << c.day << " " << c.digits;
+        EXPECT_EQ(d.x + d.offsets[1][0], second) << c.day << " " << c.digits;
+        EXPECT_EQ(d.y + d.offsets[1][1], c.y) << c.day << " " << c.digits;
+        pdCalFree(&cal);
+    }
+}
+
 }  // namespace

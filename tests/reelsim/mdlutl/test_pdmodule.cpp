@@ -348,6 +348,39 @@ TEST_F(DiaryModuleTest, AfterAPopupTheModesScreenTakesThePadBack) {
     }
 }
 
+// The statistics' answers that belong to one screen act only on that
+// screen's events: the same word from another screen does nothing.
+TEST_F(DiaryModuleTest, TheStatisticsAnswerEachWordFromItsOwnScreen) {
+    const char* disc = std::getenv("HS_DISC_DIR");
+    ASSERT_TRUE(disc && *disc) << "HS_DISC_DIR (the built sample disc; ctest sets it) is not set";
+    console::control::MapDevice("disc0:", disc);
+    Start(kPdModes);
+    AddEntry(1, 1000, 0);
+    Post("module", "n-shop");
+    for (int i = 0; i < 120 && !(m->sw.mode == kPdModeShop && utlSswAnyFocus()); ++i) pdModuleFrame(m, true);
+    ASSERT_EQ(m->sw.mode, kPdModeShop);
+    struct Case {
+        const char *screen, *word, *seen;  // null: nothing printed
+    } const cases[] = {
+        {"pd_h_mt", "sort", "pd: shop face:"},        {"pd_h_mw", "sort", nullptr},
+        {"pd_h_mw", "renew", "pd: shop face:"},       {"pd_h_mt", "renew", nullptr},
+        {"pd_h_p1", "edit-focus", "pd: editor: row"}, {"pd_h_mw", "edit-focus", nullptr},
+        {"pd_h_p1", "s-entry-check", "pd: screen pdp_h_entry opens"},
+        {"pd_h_mw", "s-entry-check", nullptr},        {"pd_n_j", "s-clear-check", nullptr},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        utlSswEventPost(nullptr, c.screen, "exec", c.word);
+        pdModuleFrame(m, true);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.seen)
+            EXPECT_NE(out.find(c.seen), std::string::npos) << c.screen << " " << c.word << ": " << out;
+        else
+            EXPECT_EQ(out.find("pd: "), std::string::npos) << c.screen << " " << c.word << ": " << out;
+    }
+    End();
+}
+
 // The common screens: frame 0 plays at once, frame 1 and the notices wait
 // for their request 2; the notices take the pad (but notice 7) in draw
 // group 7 at depth 0x4000, the frames sit in group 0 at 0x800.

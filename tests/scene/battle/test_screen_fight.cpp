@@ -589,6 +589,32 @@ TEST_F(ContinueScreenTest, AChangedStyleGivesResultTwoAndUsedItemsComeBack) {
     EXPECT_EQ(bag.SlotCount(1), 1);
 }
 
+// The bag is kept as the bag's own slot states, read once at creation and
+// written back as they were on every retry: a picked-up item goes again.
+TEST_F(ContinueScreenTest, TheBagsSlotStatesAreKeptAndWrittenBackWhole) {
+    HostTrace::Reset();
+    BattleCseContinue c;
+    c.Create(&resources);
+    c.Create(&resources);  // saved once
+    const size_t slots = size_t(GetItemBag(ItemStorePtr, 0).GetSlotCount());
+    EXPECT_EQ(HostTrace::Count("ItemBag::GetSlotState"), slots);
+    GetItemBag(ItemStorePtr, 0).SetSlot(2, 7, 2);
+    c.ResetForRetry();
+    EXPECT_EQ(HostTrace::Count("ItemBag::SetSlotState"), slots);
+    const TraceRecord* first = HostTrace::Last("ItemBag::SetSlotState", slots - 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->args[2].AsInt(), 12 | 3 << 16) << "slot 0: three of item 12";
+    EXPECT_EQ(GetItemBag(ItemStorePtr, 0).SlotCount(2), 0);
+    // Whatever state word the bag gives is handed back untouched.
+    HostTrace::SetResult("ItemBag::GetSlotState", 0x00050009);
+    BattleCseContinue other;
+    other.Create(&resources);
+    HostTrace::ClearResults();
+    other.ResetForRetry();
+    EXPECT_EQ(GetItemBag(ItemStorePtr, 0).SlotItem(15), 9);
+    EXPECT_EQ(GetItemBag(ItemStorePtr, 0).SlotCount(15), 5);
+}
+
 TEST_F(ContinueScreenTest, LockedGrowthLeavesRetryAndGiveUp) {
     HostTrace::SetResult("IsGrowthLocked", true);
     BattleCseContinue c;

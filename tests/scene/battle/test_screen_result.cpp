@@ -563,6 +563,23 @@ TEST_F(ResultScreenTest, GrowthLockedHidesBothBarsAndShowsZeroToTheNextLevel) {
     EXPECT_EQ(open.layout->GetNodeById(661)->Text(), "150");
 }
 
+// The body-part icons show the level of the player's own part damage (one
+// level per 20 points), each at its part's place.
+TEST_F(ResultScreenTest, DamageIconsShowThePlayersPartDamageLevels) {
+    const int damage[4] = {0, 40, 65, 100};
+    const int level[4] = {0, 2, 3, 5};
+    for (int part = 0; part < 4; ++part) PlayerData_SetRegionDamage(PlayerDataPtr, part, damage[part]);
+    Gains(100, 0, 0);
+    BattleResultScreen screen;
+    screen.Create(resources);
+    screen.Open();
+    for (int part = 0; part < 4; ++part) {
+        EXPECT_TRUE(screen.damageIcons->IsSlotShown(part)) << part;
+        EXPECT_EQ(screen.damageIcons->SlotValue(part), level[part]) << "part " << part << " at " << damage[part];
+    }
+    screen.Destroy();
+}
+
 TEST_F(ResultScreenTest, HoldingCircleLatchesSkip) {
     Gains(500, 300, 100);
     BattleResultScreen screen;
@@ -570,6 +587,9 @@ TEST_F(ResultScreenTest, HoldingCircleLatchesSkip) {
     screen.Open();
     ASSERT_TRUE(RunTo(screen, 7));
     EXPECT_FALSE(screen.skip);
+    const GuideOverlayControl::Button* circle = GuideOverlayControl::FindButton(kPadCircle);
+    ASSERT_NE(circle, nullptr) << "the tally shows its hold entry";
+    EXPECT_EQ(circle->label, BattleResultScreen::kLabelHold);
     Frame(screen, kPadCircle);
     EXPECT_TRUE(screen.skip);
     Frame(screen);

@@ -730,22 +730,31 @@ TEST_F(CatloungeSceneTest, APackClaimingMoreThanWasLoadedIsRefusedAndTheVisitRun
         Frames(30);
     }
 }
-// The stage draws the next frame in the camera's viewport, its corner taken
-// from the screen's centre, set before the stage's parameters are applied.
-TEST_F(CatloungeSceneTest, TheStageHoldsTheCamerasViewportForTheNextFrame) {
+// After the view, the camera takes the viewport the stage gives for the next
+// frame (corner from the screen's centre and size, truncated), and the next
+// frame's Apply sets it on the screen.
+TEST_F(CatloungeSceneTest, TheCameraTakesTheStagesViewportForTheNextFrame) {
     Open();
-    scene->camera->SetViewport(12, -8, 300, 200);
     Frame();
-    const float* held = scene->stage->GetViewport();
-    const float want[4] = {12.0f, -8.0f, 300.0f, 200.0f};
-    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(held[k], want[k]) << k;
-    const auto& calls = HostTrace::Calls();
-    size_t setAt = calls.size(), applyAt = calls.size();
-    for (size_t k = 0; k < calls.size(); ++k) {
-        if (calls[k].op == "Stage::SetViewport") setAt = k;
-        if (calls[k].op == "Stage::ApplyParams") applyAt = k;
-    }
-    ASSERT_LT(setAt, calls.size());
-    EXPECT_LT(setAt, applyAt);
+    // What the stage gives at first is the whole screen.
+    EXPECT_EQ(scene->camera->viewportX, 0);
+    EXPECT_EQ(scene->camera->viewportWidth, 480);
+    scene->stage->SetViewport(12.7f, -8.9f, 300.5f, 200.2f);
+    HostTrace::Reset();
+    Frame();
+    EXPECT_EQ(scene->camera->viewportX, 12);
+    EXPECT_EQ(scene->camera->viewportY, -8);
+    EXPECT_EQ(scene->camera->viewportWidth, 300);
+    EXPECT_EQ(scene->camera->viewportHeight, 200);
+    // The scene only reads the stage's viewport.
+    EXPECT_EQ(HostTrace::Count("Stage::SetViewport"), 0u);
+    HostTrace::Reset();
+    Frame();
+    const TraceRecord* set = HostTrace::Last("Graphics::SetViewport");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->args[0].i, 2048 + 12);
+    EXPECT_EQ(set->args[1].i, 2048 - 8);
+    EXPECT_EQ(set->args[2].i, 300);
+    EXPECT_EQ(set->args[3].i, 200);
 }
 }  // namespace

@@ -131,6 +131,50 @@ protected:
     }
 };
 
+// The town steps its call object right after the background collision,
+// before its windows and the objective banner; it ends it when leaving.
+struct OrderProbe : AbstractCallObject {
+    void Start() override { active = 1; }
+    void End() override { HostTrace::Event("OrderProbe::End"); }
+    void Update(float) override { HostTrace::Event("OrderProbe::Update"); }
+    void Draw() override {}
+};
+
+TEST_F(CityCallObjects, TheCallObjectStepsBeforeTheTownsWindows) {
+    city::CityState* c = EnterWith("idle", "end\n");
+    c->callObjects->Set(new OrderProbe);
+    Frame(c);  // started
+    HostTrace::Reset();
+    Frame(c);
+    const auto& calls = HostTrace::Calls();
+    size_t probe = calls.size(), panel = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op == "OrderProbe::Update" && probe == calls.size()) probe = i;
+        if (calls[i].op == "MissionPanel::Update" && panel == calls.size()) panel = i;
+    }
+    ASSERT_LT(probe, calls.size());
+    ASSERT_LT(panel, calls.size());
+    EXPECT_LT(probe, panel);
+}
+
+// Leaving, the town stops its call object before its scripts.
+TEST_F(CityCallObjects, LeavingEndsTheCallObjectBeforeTheScripts) {
+    city::CityState* c = EnterWith("idle", "end\n");
+    c->callObjects->Set(new OrderProbe);
+    Frame(c);  // started
+    HostTrace::Reset();
+    c->Leave();
+    const auto& calls = HostTrace::Calls();
+    size_t ended = calls.size(), scripts = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op == "OrderProbe::End") ended = i;
+        if (calls[i].op == "SequenceEngine::Term" && scripts == calls.size()) scripts = i;
+    }
+    ASSERT_LT(ended, calls.size());
+    ASSERT_LT(scripts, calls.size());
+    EXPECT_LT(ended, scripts);
+}
+
 TEST_F(CityCallObjects, AnUnknownIdInstallsNothingAndTheWaitEnds) {
     city::CityState* c = EnterWith("call_nothing", "0xF0410440 12345\nend\n");
     EXPECT_GT(RunScript(c, "call_nothing", 10), 0);

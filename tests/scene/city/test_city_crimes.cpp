@@ -193,9 +193,11 @@ protected:
         pack = EventPack({{1, 5, 0, 0, {0x100}}, {2, 5, 10, 10, {0x100, 0x200}}, {3, 6, 0, 0, {0x300}}},
                          {{0x100, 7, 60.0f}, {0x200, 8, 0.0f}, {0x300, 9, 20.0f}});
         crimes.Enter(pack.data());
+        crimes.banner = &panel;  // no town here to take it from
     }
     void TearDown() override { StandIn::Reset(); }
     std::vector<uint8_t> pack;
+    MissionPanel panel;
     CrimeEventManager crimes;
 };
 
@@ -252,8 +254,8 @@ TEST_F(CityCrimes, HoldingLForcesACrimeOnAPlaceChange) {
     EXPECT_EQ(crimes.block.state, CrimeEventManager::kStarted);
     EXPECT_EQ(crimes.block.crimeKey, 0x300u);
     EXPECT_FLOAT_EQ(crimes.block.timeLeft, 20.0f);
-    EXPECT_TRUE(GetMissionPanel()->IsOpen());
-    EXPECT_EQ(GetMissionPanel()->text, 0x7272u);
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_EQ(panel.text, 0x7272u);
     // A crime that starts is saved at once.
     EXPECT_EQ(CityStatePtr->U8(CrimeEventState::kSavedCrimeValid), 0);  // state 1 is not kept
     crimes.Update(0.1f);
@@ -272,7 +274,7 @@ TEST_F(CityCrimes, UntimedCrimeFailsOnEnteringAnotherPlace) {
     EXPECT_EQ(crimes.block.state, CrimeEventManager::kIdle);
     // A plain failure leaves the last result alone (only the scripts' wait records one).
     EXPECT_EQ(CityStatePtr->U32(CrimeEventState::kCrimeResultKey), 0u);
-    EXPECT_EQ(GetMissionPanel()->text, 0x5656u);
+    EXPECT_EQ(panel.text, 0x5656u);
     // With the scripts' flag the crime waits for their result instead.
     crimes.StartCrime(5, 2, 0x200);
     crimes.block.state = CrimeEventManager::kRunning;
@@ -291,22 +293,22 @@ TEST_F(CityCrimes, SecondStageTextOnceAtHalfTimeNotDuringAScript) {
     crimes.Update(29.0f);
     EXPECT_EQ(crimes.block.stage, 0);
     EXPECT_EQ(GetMapPointList()->blink, 0);
-    GetMissionPanel()->Setup();
+    panel.Setup();
     crimes.Update(1.5f);
     EXPECT_EQ(crimes.block.stage, 1);
-    EXPECT_EQ(GetMissionPanel()->text, 0x4848u);
+    EXPECT_EQ(panel.text, 0x4848u);
     EXPECT_EQ(GetMapPointList()->blink, 1) << "the map's points blink from the second stage";
-    GetMissionPanel()->Setup();
+    panel.Setup();
     crimes.Update(1.0f);
-    EXPECT_EQ(GetMissionPanel()->text, 0u);
+    EXPECT_EQ(panel.text, 0u);
     // With the window hidden the second-stage text still comes, once.
     crimes.StartCrime(5, 1, 0x100);
     crimes.block.state = CrimeEventManager::kRunningHidden;
     GetMapPointList()->blink = 0;
-    GetMissionPanel()->Setup();
+    panel.Setup();
     crimes.Update(30.5f);
     EXPECT_EQ(crimes.block.stage, 1);
-    EXPECT_EQ(GetMissionPanel()->text, 0x4848u);
+    EXPECT_EQ(panel.text, 0x4848u);
     EXPECT_EQ(GetMapPointList()->blink, 0) << "the hidden window leaves the map alone";
     // A script that leaves a scene change pending keeps the crime paused.
     crimes.OnScriptStart(true);
@@ -480,7 +482,7 @@ TEST_F(CityEventWatchTown, AnEventCharacterHoldsItsPlaceAndDisturbsACrimeNearIt)
     AddEventCharacter(c, near, at.x + 30.0f, at.z);
     Frame(c);
     EXPECT_EQ(crimes->block.state, 0);  // failed and aborted
-    EXPECT_EQ(GetMissionPanel()->text, 0x6464u) << "the failure's \"crime_060\" variant";
+    EXPECT_EQ(c->missionPanel->text, 0x6464u) << "the failure's \"crime_060\" variant";
     EXPECT_EQ(list->Count(), 0);
 }
 

@@ -77,7 +77,8 @@ TEST_F(CityEventModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
     Tick(city);  // the mode applies and the fade to black starts
     ASSERT_EQ(city->currentMode, CityState::kModeCompanionChange);
     EXPECT_EQ(city->player->GetControllerState(), 3);
-    EXPECT_EQ(ScreenFaderControl::Target(), kOpaqueBlack);
+    // The town's own fader darkens the change; hostcore's shared one is left alone.
+    EXPECT_EQ(ScreenFaderControl::Target(*city->fader), kOpaqueBlack);
     EXPECT_FALSE(city->CanOpenMenu());
     // Nothing changes while the screen is still fading.
     EXPECT_EQ(::CityState::GetRequestedCompanion(CityStatePtr), 7);
@@ -85,12 +86,13 @@ TEST_F(CityEventModes, ARequestedCompanionChangesBehindAFadeToBlackAndBack) {
     for (int i = 0; i < 60 && city->currentMode == CityState::kModeCompanionChange; ++i) {
         Tick(city);
         if (!changedInTheDark && CompanionData::GetCurrent(CompanionDataPtr) == 7)
-            changedInTheDark = GetScreenFader()->CurrentColor() == kOpaqueBlack;
+            changedInTheDark = city->fader->CurrentColor() == kOpaqueBlack;
     }
     EXPECT_TRUE(changedInTheDark);
     EXPECT_EQ(city->currentMode, CityState::kModeFreeRoam);
-    EXPECT_EQ(ScreenFaderControl::FadeCount(), 2);
-    EXPECT_EQ(GetScreenFader()->CurrentColor(), 0u);
+    EXPECT_EQ(ScreenFaderControl::FadeCount(*city->fader), 2);
+    EXPECT_EQ(city->fader->CurrentColor(), 0u);
+    EXPECT_EQ(ScreenFaderControl::FadeCount(), 0);
     EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), 7);
     EXPECT_EQ(CompanionData::GetState(CompanionDataPtr), 1);
     EXPECT_EQ(::CityState::GetRequestedCompanion(CityStatePtr), 0);
@@ -146,11 +148,12 @@ TEST_F(CityEventModes, APartingWaitsForTheRunningScriptThenFadesAndDropsTheCompa
     // The script keeps the parting mode and holds the fade back.
     EXPECT_EQ(city->currentMode, CityState::kModeCompanionParting);
     EXPECT_FALSE(city->sequenceManager->IsIdle());
-    EXPECT_EQ(ScreenFaderControl::FadeCount(), 0);
+    EXPECT_EQ(ScreenFaderControl::FadeCount(*city->fader), 0);
     EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), 4);
     EXPECT_GT(TickUntilFreeRoam(city), 0);
-    EXPECT_EQ(ScreenFaderControl::FadeCount(), 2);
-    EXPECT_EQ(GetScreenFader()->CurrentColor(), 0u);
+    EXPECT_EQ(ScreenFaderControl::FadeCount(*city->fader), 2);
+    EXPECT_EQ(city->fader->CurrentColor(), 0u);
+    EXPECT_EQ(ScreenFaderControl::FadeCount(), 0) << "the shared fader is not the town's";
     EXPECT_EQ(CompanionData::GetCurrent(CompanionDataPtr), -1);
     EXPECT_EQ(::CityState::GetRequestedCompanion(CityStatePtr), 0);
     EXPECT_EQ(city->player->GetControllerState(), 0);
@@ -497,11 +500,11 @@ TEST_F(CityEventModes, TheFaderIsDrawnOverTheTownEveryFrame) {
     city->RequestMode(CityState::kModeCompanionChange);
     for (int i = 0; i < 4; ++i) Tick(city);
     // Each frame draws the town's fader and the script task's own (clear).
-    int shared = 0;
+    int own = 0;
     for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "ScreenFader::Draw" && uint32_t(r.args[0].AsInt()) == GetScreenFader()->CurrentColor()) ++shared;
-    EXPECT_NE(GetScreenFader()->CurrentColor(), 0u);
-    EXPECT_GE(shared, 1);
+        if (r.op == "ScreenFader::Draw" && uint32_t(r.args[0].AsInt()) == city->fader->CurrentColor()) ++own;
+    EXPECT_NE(city->fader->CurrentColor(), 0u);
+    EXPECT_GE(own, 1);
     EXPECT_EQ(HostTrace::Count("ScreenFader::Draw"), 10u) << "two faders a frame";
     // The characters' effects are drawn with their second pass (layer 0) each frame.
     EXPECT_EQ(HostTrace::Count("EffectManager::DrawLayer"), HostTrace::Count("EffectManager::Draw"));

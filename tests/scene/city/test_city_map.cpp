@@ -16,6 +16,7 @@
 #include "host/Stage.h"
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/AreaTriggerTable.h"
@@ -103,6 +104,21 @@ const SwitchCase kSwitchCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Angles, CityMapSwitch, ::testing::ValuesIn(kSwitchCases),
                          test_names::By<SwitchCase>([](const SwitchCase& c) { return c.name; }));
+
+// The loader waits for the archive only while hostcore says its load is
+// not over.
+TEST_F(CityMap, TheLoaderWaitsOnlyForALoadNotOver) {
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        HostTrace::Reset();
+        HostTrace::SetResult("ResourceManager::IsLoaded", loaded);
+        city::BgMapPackLoader loader;
+        loader.WaitIdle();
+        EXPECT_EQ(HostTrace::Count("ResourceManager::IsLoaded"), 1u);
+        EXPECT_EQ(HostTrace::Count("ResourceManager::WaitLoad"), loaded ? 0u : 1u);
+        HostTrace::ClearResults();
+    }
+}
 
 TEST_F(CityMap, APackOverItsSlotIsRefusedAndTheOldMapStays) {
     city::CityState* city = Enter();

@@ -4,7 +4,11 @@
 
 #include "host/LayoutDialog.h"
 #include "host/ShopWindow.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "host/Console.h"
+#include "host/MessageWindow.h"
 #include "host/MissionPanel.h"
+#include "host/ScreenFader.h"
 #include "scene/city/ui/CrimeWindows.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
@@ -249,6 +253,63 @@ TEST_F(CityModes, TheHudIsDrawnEachFrameUnlessAShopWindowIsUp) {
     EXPECT_EQ(HostTrace::Count("ExpDisplay::Draw"), 0u);
     EXPECT_EQ(HostTrace::Count("SkillNotice::Draw"), 0u);
     city->shopWindow->Close();
+}
+
+// The objective banner and the fader are the town's own: set up on entering,
+// stepped and drawn with its frame, released on leaving; hostcore's shared
+// fader is neither stepped nor drawn by the town.
+TEST_F(CityModes, TheTownStepsAndDrawsItsOwnBannerAndFader) {
+    CityState* city = Enter();
+    EXPECT_EQ(HostTrace::Count("MissionPanel::Setup"), 1u);
+    Frame(city);
+    city->missionPanel->SetMessage(1, 2, 0.05f);
+    city->missionPanel->Open();
+    HostTrace::Reset();
+    Frame(city);
+    EXPECT_TRUE(city->missionPanel->IsOpen());
+    Frame(city);
+    EXPECT_FALSE(city->missionPanel->IsOpen()) << "the town's frame counts the banner's seconds";
+    EXPECT_EQ(HostTrace::Count("MissionPanel::Update"), 2u);
+    std::vector<int64_t> drawn;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MissionPanel::Draw") drawn.push_back(r.args[0].AsInt());
+    EXPECT_EQ(drawn, (std::vector<int64_t>{1, 0}));
+    const int64_t own = HostTrace::ObjectIdSlow(city->fader), shared = HostTrace::ObjectIdSlow(GetScreenFader());
+    int ownSteps = 0, sharedSteps = 0;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "ScreenFader::Update") continue;
+        ownSteps += r.args[0].AsInt() == own;
+        sharedSteps += r.args[0].AsInt() == shared;
+    }
+    EXPECT_EQ(ownSteps, 2);
+    EXPECT_EQ(sharedSteps, 0);
+    EXPECT_NE(own, shared);
+    city->Leave();
+    EXPECT_EQ(HostTrace::Count("MissionPanel::Release"), 1u);
+}
+
+// While the message window shows text the character icons stand still, in
+// a network town as in the story's.
+TEST_F(CityModes, TheIconsStandStillWhileAMessageShows) {
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        CityState* city = Enter(kind);
+        ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+        Frame(city);
+        ASSERT_NE(city->player->icons[1], nullptr);
+        city->player->item = nullptr;
+        city->actionWindowA->SetIndex(2);  // an offered action shows icon 1 at the next icon update
+        GetMessageWindow()->OpenMessage(1, 0, 0, "busy", 0);
+        ASSERT_TRUE(GetMessageWindow()->IsBusy());
+        Frame(city);
+        EXPECT_EQ(city->player->item, nullptr);
+        GetMessageWindow()->Close();
+        city->actionWindowA->SetIndex(2);
+        Frame(city);
+        EXPECT_EQ(city->player->item, city->player->icons[1]);
+        city->Leave();
+        CityState::Destroy();
+    }
 }
 
 TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefreshes) {

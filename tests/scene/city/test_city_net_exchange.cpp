@@ -13,6 +13,7 @@
 #include "host/BattleSetup.h"
 #include "host/Console.h"
 #include "host/CityState.h"
+#include "host/DrawList.h"
 #include "host/GameData.h"
 #include "host/NetExchange.h"
 #include "host/NameHash.h"
@@ -193,9 +194,40 @@ TEST(CityNetLink, AccessClaimsKeepACitizenToOnePlayer) {
     EXPECT_EQ(link->ownClaim, 0) << "taken by another";
     NetCityLink::ClaimAccess(link, 78);
     EXPECT_EQ(link->ownClaim, 78);
-    EXPECT_FALSE(NetCityLink::IsBattlePending(link));
-    NetCityLink::StartBattleWith(link, 855);
-    EXPECT_TRUE(NetCityLink::IsBattlePending(link));
+    AdhocControl::Reset();
+}
+
+// The fight a roaming enemy hands the session is the one its request names;
+// the link keeps the enemy character with it. No character, or a request
+// naming no enemy, arranges nothing.
+struct StreetDummy : DrawObject {
+    void Draw() override {}
+};
+TEST(CityNetLink, TheEngagingEnemyArrangesTheFightItsRequestNames) {
+    struct Case {
+        bool character;
+        int requestEnemy;
+        bool pending;
+    };
+    const Case cases[] = {{true, 855, true}, {false, 855, false}, {true, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "character " << c.character << ", request enemy " << c.requestEnemy);
+        AdhocControl::Reset();
+        HostTrace::Reset();
+        StreetDummy enemy;
+        NetCityLink* link = GetNetCityLink();
+        BattleSetupPtr->SetU16(BattleSetup::kEnemyIdA, uint16_t(c.requestEnemy));
+        NetCityLink::StartBattleWith(link, c.character ? &enemy : nullptr);
+        EXPECT_EQ(NetCityLink::IsBattlePending(link), c.pending);
+        EXPECT_EQ(link->battleEnemy, c.pending ? c.requestEnemy : 0);
+        EXPECT_EQ(link->battleCharacter, c.pending ? &enemy : nullptr);
+        const TraceRecord* call = HostTrace::Last("NetCityLink::StartBattleWith");
+        ASSERT_NE(call, nullptr);
+        ASSERT_EQ(call->args.size(), 2u);
+        EXPECT_EQ(call->args[0].kind, TraceValue::kObject);
+        EXPECT_EQ(call->args[0].i != 0, c.character);
+        EXPECT_EQ(call->args[1].AsInt(), c.character ? c.requestEnemy : 0);
+    }
     AdhocControl::Reset();
 }
 

@@ -126,6 +126,9 @@ TEST_F(CityPlayerCtrl, AFallCostsTenToThreeThousandAboutOneTimeInSix) {
             EXPECT_GE(loss, 10);
             EXPECT_LE(loss, 3000);
             EXPECT_EQ(loss % 10, 0);
+            const TraceRecord* paid = HostTrace::Last("AddMoney");
+            ASSERT_NE(paid, nullptr);
+            EXPECT_EQ(paid->args[0].AsInt(), -loss) << "the loss is taken from the purse";
             ASSERT_FALSE(MessageWindowControl::History().empty());
             const std::string shown = MessageWindowControl::History().back().text;
             const std::string digits = std::to_string(loss);
@@ -168,6 +171,29 @@ TEST_F(CityPlayerCtrl, ThePlayerAnimatesWhileHiddenAndItsPlateStandsWhereTheMove
     EXPECT_EQ(HostTrace::Count("Figure::Update") - poses, 1u) << "hidden, yet animated";
     EXPECT_GT(p->Position().x, 0.0f);
     EXPECT_EQ(plate.world.x, p->Position().x) << "not a frame behind";
+}
+
+// Weakened is hostcore's health percentage at 30 or below, never during an
+// event (mode 9); a record without a maximum yet is not weakened.
+TEST_F(CityPlayerCtrl, APlayerAtThirtyPercentOrBelowIsWeakenedOutsideEvents) {
+    city::CityState* town = EnterFree();
+    PlayerCtrlPc* c = town->player->Controller();
+    const struct {
+        int health, maximum, mode;
+        bool weakened;
+    } cases[] = {{31, 100, 0, false}, {30, 100, 0, true}, {0, 100, 0, true},
+                 {10, 100, city::CityState::kModeEvent, false}, {0, 0, 0, false}};
+    const int savedMode = town->currentMode;
+    const int savedHealth = GetHealth(PlayerDataPtr), savedMaximum = GetMaxHealth(PlayerDataPtr);
+    for (const auto& k : cases) {
+        PlayerDataPtr->SetS32(PlayerData::kMaxHealth, k.maximum);
+        SetHealth(PlayerDataPtr, k.health);
+        town->currentMode = k.mode;
+        EXPECT_EQ(c->IsWeakened(), k.weakened) << k.health << "/" << k.maximum << " in mode " << k.mode;
+    }
+    town->currentMode = savedMode;
+    PlayerDataPtr->SetS32(PlayerData::kMaxHealth, savedMaximum);
+    SetHealth(PlayerDataPtr, savedHealth);
 }
 
 TEST(CityPlayerFootsteps, TheVolumeFallsFromOneHundredToOneHundredSeventyUnits) {

@@ -22,6 +22,7 @@
 #include "scene/city/CityState.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/ui/AreaNameBanner.h"
+#include "scene/city/ui/CrimeWindows.h"
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
 #include "scene/city/world/ScreenViewport.h"
@@ -131,6 +132,23 @@ TEST_F(CityWindows, TheBannerGreetsEachAreaOnceAndNotWithTheSettingOff) {
     EXPECT_EQ(banner.state, city::AreaNameBanner::kHidden);
 }
 
+// The information screen holds the citizens only: the town's banner still
+// greets the area the player walks into.
+TEST_F(CityWindows, TheBannerGreetsAnAreaWhileTheInformationScreenIsUp) {
+    city::CityState* city = Enter();
+    ASSERT_FALSE(city->LoadFailed());
+    Frame(city);
+    const std::vector<uint8_t> table = NameTable({{0, 0, 99, 99, u"Main St"}});
+    SystemDataPtr->SetS32(SystemData::kOptionAreaNames, 1);
+    AreaNameTable::SetData(&city->banner->table, table.data());
+    city->informationFilter->state = city::InformationFilter::kShownState;
+    city->player->Position() = Vector3{50.0f, 0.0f, 50.0f};
+    Frame(city);
+    ASSERT_TRUE(city->informationFilter->IsOpen());
+    EXPECT_EQ(HostTrace::EventCount("AreaNameBanner::Show"), 1u);
+    EXPECT_EQ(city->banner->state, city::AreaNameBanner::kSlideIn);
+}
+
 TEST_F(CityWindows, TheBannerTakesItsTableByPlaceCategoryAndSwitchesOffElsewhere) {
     const std::vector<uint8_t> street = NameTable({{0, 0, 99, 99, u"Street"}});
     const std::vector<uint8_t> inside = NameTable({{0, 0, 99, 99, u"Inside"}});
@@ -235,11 +253,15 @@ TEST_F(CityMinimap, TheSquareIsDrawnUnderItsOwnCameraAndFlatProjection) {
     std::vector<std::string> order;
     for (size_t i = from; i < HostTrace::Calls().size(); ++i) {
         const TraceRecord& r = HostTrace::Calls()[i];
-        if (r.op == "ViewCamera::Set" || r.op == "QwLod::Draw" || r.op == "MatrixStack::Ortho")
+        if (r.op == "ViewCamera::Set" || r.op == "QwLod::Draw" || r.op == "MatrixStack::Ortho" ||
+            r.op == "Graphics::SetTextureOffset" || r.op == "MapView::Flush")
             order.emplace_back(r.op);
     }
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"ViewCamera::Set", "MatrixStack::Ortho", "QwLod::Draw", "ViewCamera::Set"}));
+    // The town's camera is back before the texture window is reset and the
+    // square flushed; the icons flush again.
+    EXPECT_EQ(order, (std::vector<std::string>{"ViewCamera::Set", "MatrixStack::Ortho", "Graphics::SetTextureOffset",
+                                               "QwLod::Draw", "ViewCamera::Set", "Graphics::SetTextureOffset",
+                                               "MapView::Flush", "MapView::Flush"}));
     EXPECT_EQ(ViewCamera::Get(), &townCamera);
     EXPECT_TRUE(GraphicsControl::IsStateEnabled(Graphics::kScissorTest));
     // 0..480 x 0..272 (y up) and depth -1..1000 onto -1..1.

@@ -185,8 +185,23 @@ TEST_F(HideoutMenusTest, NetworkBattleRunsTheInGameMenuAndReturnsToTheTopMenuWhe
     Open(HideoutMenuId::kTop, 1, 0);  // mode 1: the battle caption
     ASSERT_TRUE(WaitForMenu(HideoutMenuId::kTop));
     Controller()->PushCursor(4);
+    HostTrace::Reset();
     Controller()->OpenMenu(HideoutMenuId::kNetBattle);
     ASSERT_TRUE(WaitForMenu(HideoutMenuId::kNetBattle));
+    // Its guide: after the reset only the caption part is shown, and the
+    // part the other menus show beside it (8) is never touched.
+    std::vector<int> shown, hidden;
+    for (const TraceRecord& r : HostTrace::Calls())
+        for (size_t k = 0; k < r.args.size(); ++k) {
+            const int part = int(r.args[k].AsInt());
+            if (part < 0) continue;
+            if (r.op == "GuideOverlay::SetPartVisible") shown.push_back(part);
+            if (r.op == "GuideOverlay::SetPartHidden") hidden.push_back(part);
+        }
+    EXPECT_EQ(shown, (std::vector<int>{6}));
+    EXPECT_EQ(hidden, (std::vector<int>{0, 2, 3, 5, 9}));
+    EXPECT_TRUE(GuideOverlayControl::IsPartVisible(6));
+    EXPECT_FALSE(GuideOverlayControl::IsPartVisible(8));
     Frames(1);
     ASSERT_EQ(GameMenuControl::Pages().size(), 1u);
     const GameMenuControl::Opened& page = GameMenuControl::Pages()[0];
@@ -480,6 +495,26 @@ TEST_F(HideoutNetTeamTest, ProfileRowsShowRankPointsAndStepsFromTheRecordInForce
     NetStatePtr->SetU32(NetProgress::kFlags, NetProgress::kProgressSecond);
     NetStatePtr->SetS32(NetProgress::kRecords + NetProgress::kRecordSize + 24, 4);
     EXPECT_EQ(OpenTeam()->list->GetItems()->At(8)->GetCells()->At(1)->Text(), "05/21");
+}
+
+// Each build of the list installs its row drawing (the rows have no marks);
+// backing out goes to the top menu once, with one back cue, and leaves the
+// frame's choice as it stands.
+TEST_F(HideoutNetTeamTest, EachListGetsItsRowDrawingAndBackingOutLeavesOnce) {
+    HostTrace::Reset();
+    HideoutMenuNetTeam* menu = OpenTeam();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(HostTrace::Count("ListBox::SetDrawCallback"), 1u);
+    Press(kPadR);
+    EXPECT_EQ(HostTrace::Count("ListBox::SetDrawCallback"), 2u) << "the rebuilt list too";
+    HostTrace::Reset();
+    Press(kPadCross);
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kTop));
+    size_t backCues = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "SePlayer::PlayByKey" && uint32_t(r.args[0].AsInt()) == 0xC5493A16u) ++backCues;
+    EXPECT_EQ(backCues, 1u);
+    EXPECT_EQ(HostTrace::Count("MenuFrame::Confirm"), 0u);
 }
 
 TEST_F(HideoutNetTeamTest, RecordsTabNamesStylesAndGreysOutWhatIsNotAchieved) {

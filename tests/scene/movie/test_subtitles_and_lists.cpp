@@ -169,6 +169,24 @@ TEST(SubtitleLayerPalette, OutlineAlphaRampInSinglePrecision) {
     }
 }
 
+// Setup clears the layer and the 2048 bytes behind it with the console's fill.
+TEST(SubtitleLayerPalette, SetupClearsTheLayerWithTheSystemFill) {
+    StandIn::Reset();
+    auto* layer = reinterpret_cast<uint8_t*>(Graphics::GetVramAddress() + 0x110000u);
+    layer[0] = 0x5A;
+    layer[0x44800 - 1] = 0x5A;
+    layer[0x44800] = 0x5A;
+    HostTrace::Reset();
+    SubtitleLayer::GetInstance().Setup(0x110000, 0, 1, 1);
+    const TraceRecord* fill = HostTrace::Last("SystemMemset");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->args[0].i, 0);
+    EXPECT_EQ(fill->args[1].i, 0x44800);
+    EXPECT_EQ(layer[0], 0);
+    EXPECT_EQ(layer[0x44800 - 1], 0);
+    EXPECT_EQ(layer[0x44800], 0x5A);
+}
+
 TEST(MovieList, LaterRowOfOneNumberWins) {
     CCsv list;
     Parse(&list, "number,directory\n3,first\n7,other\n3,second\nx,bad\n");

@@ -28,6 +28,8 @@
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
+#include "hostcore/control/MainHeapControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
@@ -221,6 +223,28 @@ TEST_F(NetTest, PagesNotBuiltLeaveNoPage) {
     }
 }
 
+// The shared layouts and motions are unpacked into main-heap blocks of their
+// unpacked size (the layout textures into the second heap), held until the
+// scene is finalised.
+TEST_F(NetTest, SharedResourcesLiveInHeapBlocksOfTheirSize) {
+    const std::vector<uint8_t> motions(40, 7), textures(24, 5);
+    ResourceControl::Add(HashName("MOTION"), motions.data(), uint32_t(motions.size()));
+    ResourceControl::Add(HashName("CSE_TEX"), textures.data(), uint32_t(textures.size()));
+    Open(9);  // no page: the scene's own loads alone
+    std::vector<int64_t> mainSizes;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MainHeap::Alloc") mainSizes.push_back(r.args[0].i);
+    EXPECT_EQ(mainSizes, std::vector<int64_t>{40});
+    EXPECT_EQ(SecondHeapControl::Blocks(), 1u);
+    EXPECT_EQ(HostTrace::Count("ResourceUnpackAlloc"), 0u);
+    EXPECT_EQ(MainHeapControl::Blocks(), 1u);
+    scene->Finalize();
+    scene.reset();
+    EXPECT_EQ(MainHeapControl::Blocks(), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
+    EXPECT_EQ(HostTrace::Count("MainHeap::Free"), 2u);  // the layouts' (none here) and the motions'
+}
+
 // --- the exchange ---
 
 // A menu of kind 15 that counts what it is handed.
@@ -376,6 +400,32 @@ TEST_F(NetTest, CancelLeavesOnlyOutsideNetworkMode) {
         Frames(90);
         EXPECT_EQ(scene->CurrentId() == 0, !network) << network;
         EXPECT_EQ(HostTrace::Count("NetModeFlow::CityChosen"), 0u) << network;
+        TearDown();
+    }
+}
+
+// In network mode a cancel is no choice. On the limit and city pages the
+// countdown that runs out on a cancel frame still decides on that frame; the
+// stage page looks at the cancel first and decides a frame later.
+TEST_F(NetTest, CountdownEndingOnACancelFrame) {
+    struct Case {
+        int page;
+        bool decidesAtOnce;
+    } cases[] = {{7, true}, {3, true}, {5, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        Link(0);
+        Open(c.page);
+        PastIntro();
+        ASSERT_EQ(Sub()->pageState, 2) << c.page;
+        Frames(2);
+        Choice()->SetCountdown(0.001f);
+        Frame(kPadCross);
+        EXPECT_EQ(Choice()->Chose(), c.decidesAtOnce) << c.page;
+        EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), c.decidesAtOnce ? 1u : 0u) << c.page;
+        Frame();
+        EXPECT_TRUE(Choice()->Chose()) << c.page;
+        EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), 1u) << c.page;
         TearDown();
     }
 }
@@ -1258,6 +1308,22 @@ TEST_F(Team, ProfileReturnKeepsTeamAndCountdown) {
     EXPECT_EQ(Page()->pageState, 2);
     EXPECT_EQ(Page()->TeamSize(), 1);
     EXPECT_LT(Page()->CountdownLeft(), left);
+}
+
+// In network mode a cancel is ignored: the countdown that runs out on a
+// cancel frame chooses the fighter on that frame.
+TEST_F(Team, SingleCountdownEndingOnACancelFrameChoosesAtOnce) {
+    Members(2);
+    Link(0);
+    NetStatePtr->SetS32(NetState::kCurrentModeWord, 257);
+    Open(1);
+    PastIntro();
+    ASSERT_EQ(Page()->pageState, 2);
+    Frames(2);
+    Page()->SetCountdown(0.001f);
+    Frame(kPadCross);
+    EXPECT_EQ(GetNetPlayerData()->Fighter(0), NetPlayerData::kSelf);
+    EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), 1u);
 }
 
 TEST_F(Team, SingleCancelLeavesOnlyOutsideNetworkMode) {

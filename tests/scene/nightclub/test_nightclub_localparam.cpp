@@ -15,6 +15,30 @@ using namespace club_test;
 
 namespace {
 
+// The club's draws are the generator's bounded draw Next(n): the value a
+// script of host results gives is the one the club takes.
+TEST_F(ClubFixture, DrawsAreTheGeneratorsBoundedDraw) {
+    struct Case {
+        const char* what;
+        int forced;
+        int (*draw)();
+        int expected;
+    } cases[] = {
+        {"0..6", 4, [] { return NightclubRandom(7); }, 4},
+        {"3..5", 2, [] { return NightclubRandomRange(3, 5); }, 5},
+        {"30 percent, 29", 29, [] { return int(NightclubChance(30)); }, 1},
+        {"30 percent, 30", 30, [] { return int(NightclubChance(30)); }, 0},
+    };
+    for (const Case& c : cases) {
+        HostTrace::SetResult("RandomGenerator::Next", c.forced);
+        const size_t before = HostTrace::Count("RandomGenerator::Next");
+        EXPECT_EQ(c.draw(), c.expected) << c.what;
+        EXPECT_EQ(HostTrace::Count("RandomGenerator::Next"), before + 1) << c.what;
+    }
+    HostTrace::ClearResults();
+    EXPECT_EQ(NightclubRandom(0), 0);
+}
+
 class ClubBillTest : public ClubFixture {};
 
 TEST_F(ClubBillTest, ExtendedSeatDiscountFloorsTheSeatAtZeroWhileTheServiceCountsThePlainSeat) {

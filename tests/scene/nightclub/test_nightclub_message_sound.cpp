@@ -104,6 +104,20 @@ TEST_F(ClubSoundTest, TheSwitchPlaysTheInterludeForTwoSecondsThenTheSecondTrack)
     EXPECT_EQ(sound->musicState(), 5);
 }
 
+// The first track is kept in a main-heap block of its size, filled by the
+// console's copy.
+TEST_F(ClubSoundTest, TheFirstTrackIsCopiedWholeIntoItsBlock) {
+    const uint8_t bgm[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ResourceControl::Add(HashName("BGM_00"), bgm, sizeof bgm);
+    SceneDelete(sound, &NightclubSound::Terminate);
+    HostTrace::Reset();
+    StartSound(0);
+    const TraceRecord* copy = HostTrace::Last("SystemMemcpy");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->args[0].AsInt(), 8);
+    EXPECT_EQ(HostTrace::Last("MainHeap::Alloc")->args[0].AsInt(), 8);
+}
+
 // Each track takes over at the other's place, wrapped to its own length.
 TEST_F(ClubSoundTest, TheSwitchCarriesThePlayPositionAcrossTheSlots) {
     const uint8_t bgm[8] = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -173,7 +173,16 @@ TEST_F(CasinoCounter, PokerHelpText204WaitsForTheHighTables) {
 }
 
 TEST_F(CasinoCounter, HelpPagesPlacePicturesNumberFromOneAndSkipOtherKinds) {
+    HostTrace::Reset();
     Open();
+    // Each help block of the archive is taken whole by the console's copy.
+    size_t copies = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "SystemMemcpy") {
+            EXPECT_EQ(r.args[0].AsInt(), 1024);
+            ++copies;
+        }
+    EXPECT_GE(copies, 1u);
     state->helpIndex = 0;  // blackjack: block of entry 21
     CSE layout;
     state->OnGuidePage(&state->guide, 0, &layout);

@@ -176,6 +176,34 @@ TEST_F(NetLobbyTest, ALinkErrorEndsTheNetworkModeAndReturnsByTheErrorRequest) {
     EXPECT_EQ(NetStatePtr->S32(NetState::kModeWord), 0);
 }
 
+// The board between the background and the guide is drawn with the layout
+// texts switched off; under an open message only the background shows.
+TEST_F(NetLobbyTest, TheBoardIsDrawnWithTheTextRendererOffAndTheGuideAfterIt) {
+    TitleState_NetLobby* n = Open();
+    const auto drawn = [&] {
+        HostTrace::Reset();
+        n->Draw();
+        const auto id = [](const void* p) { return HostTrace::Value(p).AsInt(); };
+        std::vector<std::string> order;
+        for (const TraceRecord& r : HostTrace::Calls()) {
+            if (r.op == "CSE::Draw")
+                order.push_back(r.args[0].AsInt() == id(n->lobby.get())           ? "lobby"
+                                : r.args[0].AsInt() == id(n->netBackground.get()) ? "background"
+                                                                                  : "other board");
+            else if (r.op == "TextRenderer::SetEnabled")
+                order.push_back("text " + std::to_string(r.args[0].AsInt()));
+            else if (r.op == "GuideOverlay::Draw")
+                order.push_back("guide");
+        }
+        return order;
+    };
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"background", "text 0", "lobby", "text 1", "guide"}));
+    AdhocLobbyControl::SetError(3);
+    Frames(2);
+    ASSERT_TRUE(GetMessageWindow()->IsBusy());
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"background"}));
+}
+
 TEST_F(NetLobbyTest, TheHelpTextIsNotSetTwiceInARow) {
     TitleState_NetLobby* n = Open();
     n->SetHelp(4);

@@ -60,6 +60,16 @@ TEST_F(SceneTest, AShownGuideStartsThePlayElseTheGuideComesFirst) {
     EXPECT_EQ(SoundControl::AllEffectsVolume(), 128);
 }
 
+// The set-up file is kept in a block of its own, taken whole by the console's copy.
+TEST_F(SceneTest, TheSetUpFileIsCopiedWholeIntoItsBlock) {
+    WriteGame(1, kAcknowledging);
+    HostTrace::Reset();
+    Start(1);
+    const TraceRecord* copy = HostTrace::Last("SystemMemcpy");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->args[0].AsInt(), int64_t(init.size()));
+}
+
 TEST_F(SceneTest, TheQuitQuestionsFirstAnswerAsksTheMovieForItsResult) {
     WriteGame(1, kAcknowledging);
     SetMoney(PlayerDataPtr, 1000);

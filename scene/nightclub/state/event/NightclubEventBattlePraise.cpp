@@ -201,7 +201,7 @@ void NightclubEventBattlePraise::Update(float dt) {
         charging ? PlayCue(kHoldCue) : StopCue(kHoldCue);
         holdCue_ = charging;
     }
-    if (state_ != kFinished) UpdateCamera(input, !charging && !decided_, dt);
+    UpdateCamera(input, !charging && !decided_, dt);
     if (pointer) pointer->SetSearch(bool(target_), charging || decided_);
     if (marker_) {
         markerTimer_ += dt;

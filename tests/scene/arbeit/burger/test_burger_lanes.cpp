@@ -1,5 +1,6 @@
 // The counter's rules: catch grades by progress, what counts as a miss,
 // orders, waves and the level after an order.
+#include "host/Random.h"
 #include "tests/scene/arbeit/burger/burger_test_env.h"
 
 namespace burger_test {
@@ -167,6 +168,19 @@ TEST_F(BurgerTest, ClearingWaitsForEveryIngredientToFinish) {
     m.Update(3.0f);  // the one-shot effect has played out
     m.Update(0.0f);
     EXPECT_EQ(m.phase, BurgerBurgerManager::kIdle);
+}
+
+// The counter's draws take the generator's raw 32-bit value.
+TEST_F(BurgerTest, DrawsTakeTheGeneratorsRawValue) {
+    Serving(1);
+    BurgerBurgerManager& m = Res()->manager;
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        GetRandom()->Seed(seed);
+        RandomGenerator next = *GetRandom();
+        const uint32_t r1 = next.Raw(), r2 = next.Raw();
+        EXPECT_FLOAT_EQ(m.RandomFloat(2.0f, 4.0f), 2.0f + 2.0f * float(r1 % 1001u) / 1000.0f) << seed;
+        EXPECT_EQ(m.RandomRange(3, 9), 3u + r2 % 7u) << seed;
+    }
 }
 
 TEST_F(BurgerTest, OrdersDrawTheirKindsAndCount) {

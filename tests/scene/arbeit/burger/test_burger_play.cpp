@@ -4,6 +4,7 @@
 
 #include "host/Pad.h"
 #include "host/PlayRecords.h"
+#include "host/Random.h"
 #include "hostcore/control/LayoutSpriteControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
@@ -80,6 +81,27 @@ TEST_F(BurgerPlayTest, TheCatchThatCompletesTheLastOrderPaysAndClears) {
     const size_t drawn = HostTrace::Count("ItemModel::Draw");
     Frames(1);
     EXPECT_EQ(HostTrace::Count("ItemModel::Draw"), drawn);
+}
+
+// A catch that completes a flawless order is praised with cue 178, 179 or
+// 180 by the generator's raw value modulo 3.
+TEST_F(BurgerPlayTest, AFlawlessOrderIsPraisedByTheRawDraw) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        if (seed > 1) {
+            TearDown();
+            SetUp();
+        }
+        Serving(1);
+        Res()->manager.ordersLeft = 1;
+        StandOn(2);
+        Place(2, 0, 0.70f);
+        GetRandom()->Seed(seed);
+        RandomGenerator next = *GetRandom();
+        const int cue = 178 + int(next.Raw() % 3u);
+        Press(kPadCircle);
+        ASSERT_EQ(Res()->catches, 1) << seed;
+        for (int c = 178; c <= 181; ++c) EXPECT_EQ(CuePlays(c), c == cue ? 1u : 0u) << seed << " " << c;
+    }
 }
 
 TEST_F(BurgerPlayTest, QuittingPaysTheOrderSoFarAndEndsUncleared) {

@@ -13,20 +13,23 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
 road_require(crime_road.cmake HOSTCORE DISC OUT PAD)
 
-town_road_in_town(crime_road town_crime 200 CALLS CrimeEventState::RecordSolvedCrime,CrimeEventState::SetCrimeResult,MissionPanel::SetMessage)
+town_road_in_town(crime_road town_crime 200 CALLS CrimeEventState::RecordSolvedCrime,CrimeEventState::SetCrimeResult,MissionPanel::SetMessage,MissionPanel::Draw)
 
 # 0x000C0002 (786434) is the crime, 0xC1000011 and 0xC1000012 (3238002705,
 # 3238002706) its title and start text; 0x21E58DC8 (568692168) the crimes'
 # success flag; 13 the east area, the crime's place, 2 its point; 176 the
-# result dialog's priority; 5000 the crime's money.
+# result dialog's priority; 5000 the crime's money. The town draws its
+# banner open from the crime's start until the thug's script closes it.
 file(STRINGS ${OUT}/crime_road.jsonl events REGEX
-  "\"op\":\"(CrimeEventManager::(Start|Characters|Failed)|MissionPanel::SetMessage|ActionCitizenAccess::Access|SeqModuleH::FlagSet|CrimeEventState::(SetCrimeResult|RecordSolvedCrime)|LayoutDialog::(Open|Close)|CityEventHub::GrantReward)\"")
+  "\"op\":\"(CrimeEventManager::(Start|Characters|Failed)|MissionPanel::(SetMessage|Draw)|ActionCitizenAccess::Access|SeqModuleH::FlagSet|CrimeEventState::(SetCrimeResult|RecordSolvedCrime)|LayoutDialog::(Open|Close)|CityEventHub::GrantReward)\"")
 road_expect_in_order(events "the crime road's"
   "\"frame\":0,\"op\":\"CrimeEventManager::Start\",\"args\":\\[786434\\]"
   "\"frame\":0,\"op\":\"CrimeEventManager::Characters\",\"args\":\\[1\\]"
   "\"frame\":0,\"op\":\"MissionPanel::SetMessage\",\"args\":\\[3238002705,3238002706\\]"
+  "\"frame\":0,\"op\":\"MissionPanel::Draw\",\"args\":\\[1\\]"
   "\"frame\":60,\"op\":\"ActionCitizenAccess::Access\""
   "\"op\":\"SeqModuleH::FlagSet\",\"args\":\\[568692168\\]"
+  "\"frame\":6[01],\"op\":\"MissionPanel::Draw\",\"args\":\\[0\\]"
   "\"op\":\"CrimeEventState::SetCrimeResult\",\"args\":\\[786434,1\\]"
   "\"op\":\"CrimeEventState::RecordSolvedCrime\",\"args\":\\[13,2,786434\\]"
   "\"op\":\"LayoutDialog::Open\",\"args\":\\[176\\]"

@@ -12,7 +12,8 @@
 # the ladder and the ladder settled, in that order; and its records differ
 # from those of the same pair cut off two frames after the fight began just
 # by what the fight decided: the prize (12,000 on a purse of 0), the
-# experience, and the challenge row the settled ladder clears (3 -> -1).
+# experience, the win handed to the ladder (the cut fight hands nothing:
+# 0 -> 1) and the challenge row the settled ladder clears (3 -> -1).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(net_fight_lost_road.cmake HOSTCORE DISC SRC OUT)
 file(REMOVE_RECURSE ${OUT})
@@ -86,8 +87,9 @@ foreach(field "PlayerData;money" "PlayerData;track_exp" "NetState;challenge_row"
   list(APPEND values "${before}>${after}")
 endforeach()
 # Money and the challenge row as the fight left them; the experience it
-# earned; the result and the fight's seed the cut pair had already agreed.
-if(NOT values MATCHES "^0>12000;0>[1-9][0-9]*;3>-1;1>1;([0-9]+)>([0-9]+)$" OR NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+# earned; the result (none handed to the ladder by the fight cut off before
+# its end) and the fight's seed the cut pair had already agreed.
+if(NOT values MATCHES "^0>12000;0>[1-9][0-9]*;3>-1;0>1;([0-9]+)>([0-9]+)$" OR NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
   message(FATAL_ERROR "cut off at the fight's start / follower lost after it (money; experience; challenge row; "
                       "result; seed): ${values}")
 endif()

@@ -141,6 +141,21 @@ TEST_F(PraiseTest, ThirtySecondsUndecidedPlaysTheMissAndGivesResultTwo) {
     EXPECT_EQ(game.param->battleResult, 2);
 }
 
+// The view is aimed in every frame the event runs, the one that writes the
+// result too: a point that comes under the centre then is still taken.
+TEST_F(PraiseTest, TheResultFrameStillAimsTheView) {
+    Go(HashName("n_head"), 0.6f);
+    UntilAiming();
+    for (int i = 0; i < 1200 && praise->state() != NightclubEventBattlePraise::kResult; ++i) Frame(0);
+    ASSERT_EQ(praise->state(), NightclubEventBattlePraise::kResult);
+    EXPECT_FALSE(praise->target());
+    Place(0.0f);
+    Frame(0);
+    EXPECT_EQ(praise->state(), NightclubEventBattlePraise::kFinished);
+    EXPECT_TRUE(praise->target());
+    EXPECT_EQ(game.param->battleResult, 2);
+}
+
 TEST_F(PraiseTest, TheMarkerIsADiamondAroundTheTargetsProjection) {
     Go(HashName("n_head"));
     Place(0.6f);
