@@ -144,19 +144,21 @@ function(hs_target_sources out target)
 endfunction()
 
 # hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS] [COST <seconds>] [SHARDS <n>])
-# One test executable per library or overlay. CTest runs it as HS_TEST_SHARDS
-# shards (gtest's own sharding), so the number of processes does not grow with
-# the number of test cases; a failing shard prints the failing cases by name.
+# One test executable per library or overlay. CTest runs it as SHARDS shards
+# (gtest's own sharding; one unless given), so the number of processes does
+# not grow with the number of test cases; a failing shard prints the failing
+# cases by name. A sanitized test program costs about half a CPU-second to
+# start and end whatever it runs, most of a small program's run: shards are
+# for an executable whose run takes more than a few seconds there, so that it
+# runs beside the others instead of alone at the end.
 # EXPORTS links the stand-in whole and exports it, for tests that load overlay images.
 # COST is about what one shard takes in the sanitizer build: on a fresh build
 # tree (no timings of an earlier run) ctest starts the costliest tests first,
-# so that a long one does not run alone at the end. SHARDS raises the number
-# of shards for an executable whose shards would come near the per-test limit.
-set(HS_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
+# so that a long one does not run alone at the end.
 function(hs_add_gtest name)
   cmake_parse_arguments(T "EXPORTS" "COST;SHARDS" "SOURCES;LIBS" ${ARGN})
-  set(shards ${HS_TEST_SHARDS})
-  if(T_SHARDS AND T_SHARDS GREATER shards)
+  set(shards 1)
+  if(T_SHARDS)
     set(shards ${T_SHARDS})
   endif()
   add_executable(${name} ${T_SOURCES})

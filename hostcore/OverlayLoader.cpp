@@ -406,7 +406,8 @@ void ReportBattleResults(BattleResultsSeen* seen) {
             std::fprintf(g_resultReport, "%s\n", line.c_str());
         }
     }
-    if (newFlow) {
+    // A judge that decided in the frame the partner's end came has said it.
+    if (newFlow && !newJudged) {
         const TraceRecord* r = HostTrace::Last(kFlow);
         if (r && r->args.size() >= 2 && r->args[1].Text() == "peer ended")
             std::fprintf(g_resultReport, "battle: draw forced by the partner, whose fight had ended\n");

@@ -331,6 +331,11 @@ private:
     NameSlot names_[4096];
 };
 
+// At the program's end, with the state: the leak check scans every block
+// still held, and a ring a test raised to a million records is 168 MB of it.
+// A record made after this finds no room and builds a ring of the default size.
+void ReleaseRing();
+
 struct TraceState {
     // Operations and events by name; infos live as long as the program.
     std::unordered_map<std::string_view, OpInfo*> names;
@@ -358,6 +363,7 @@ struct TraceState {
     // Room for a scene's objects and texts from the start: a table that grew
     // them one rehash at a time paid for each in the frame that crossed it.
     TraceState() {}
+    ~TraceState() { ReleaseRing(); }
 };
 
 // Made on first use (operation sites register from other files' static
@@ -408,6 +414,15 @@ void SetCapacity(size_t capacity) {
     g_ring.next = 0;
     g_ring.slot = 0;
     g_ring.written = 0;
+}
+
+void ReleaseRing() {
+    ::operator delete[](g_ring.records);
+    g_ring.records = nullptr;
+    g_ring.capacity = g_ring.allocated = 0;
+    g_ring.next = g_ring.written = 0;
+    g_ring.slot = 0;
+    g_limit = kDefaultLimit;
 }
 
 [[noreturn]] void NoSuchOperation(std::string_view op) {

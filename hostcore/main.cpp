@@ -124,6 +124,8 @@
 // frame limit in the slot simulator (the visit had not ended)") and
 // HS_RECORDS_OUT and HS_TRACE_DIGEST (the next run's: the paths given with ".return" appended),
 // HS_RECORDS_AT (the --records-at files not written yet, as they were given),
+// HS_QUEUED_BEHIND (the requests queued behind the one the boot block carries
+// back, a line each, which the return boot queues again behind it),
 // and HS_RECORDS_RECEIVED (--records-out with ".received"), where the return
 // boot writes the records as they came back. Before the hand-over the records
 // go to --records-out and the trace is closed.
@@ -147,6 +149,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -824,6 +827,7 @@ void OptionsFromEnvironment(Options* o) {
 }
 
 uint32_t g_scenesEnded = 0;  // in this process
+constexpr size_t kQueuedBehindMax = 256;  // requests carried across a visit
 
 // What the next program passes on to the runner it starts again.
 void OptionsToEnvironment(const Options& o) {
@@ -915,6 +919,40 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_SAVE", o.save.c_str(), 1);
     else
         ::unsetenv("HS_SAVE");
+    // The boot block carries back one request, the first behind the slot
+    // scene; the rest of the queue (a --then chain) would be lost with this
+    // process, and the game would go on at the title after the next visit.
+    std::string behind;
+    const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
+    for (size_t i = 1; i < pending.size() && i <= kQueuedBehindMax; ++i)
+        behind += std::to_string(pending[i].sceneId) + " " + std::to_string(pending[i].arg[0]) + " " +
+                  std::to_string(pending[i].arg[1]) + " " + std::to_string(pending[i].arg[2]) + "\n";
+    if (!behind.empty())
+        ::setenv("HS_QUEUED_BEHIND", behind.c_str(), 1);
+    else
+        ::unsetenv("HS_QUEUED_BEHIND");
+}
+
+// The requests HS_QUEUED_BEHIND names, four numbers a line; a line that is
+// not four numbers ends the list (it is this program's own, but an
+// environment can be anything).
+std::vector<SceneRequest> QueuedBehind() {
+    std::vector<SceneRequest> out;
+    const char* v = std::getenv("HS_QUEUED_BEHIND");
+    if (!v) return out;
+    std::istringstream lines(v);
+    std::string line;
+    while (out.size() < kQueuedBehindMax && std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string w[4], extra;
+        SceneRequest r = {0, {0, 0, 0}};
+        if (!(words >> w[0] >> w[1] >> w[2] >> w[3]) || (words >> extra) || !ParseInt32(w[0].c_str(), &r.sceneId) ||
+            !ParseInt32(w[1].c_str(), &r.arg[0]) || !ParseInt32(w[2].c_str(), &r.arg[1]) ||
+            !ParseInt32(w[3].c_str(), &r.arg[2]))
+            break;
+        out.push_back(r);
+    }
+    return out;
 }
 
 Options* g_running = nullptr;
@@ -1057,6 +1095,7 @@ int main(int argc, char** argv) {
                                                          !PadControl::ResumeCuePlace(place))
         return CommandLineError("HS_PAD_PLACE '" + std::string(place) + "' is not a place in the pad script " +
                                 options.pad);
+    std::vector<SceneRequest> carried;  // a return boot's: the queue behind its request
     if (returnBoot) {
         // After the prepared game: the records that come back replace it.
         if (!ExecLinkIsConnected(&link)) {
@@ -1068,6 +1107,7 @@ int main(int argc, char** argv) {
             options.request = SceneRequest{0, {0, 0, 0}};
         } else {
             std::printf("return boot: the game resumes at scene %d\n", options.request.sceneId);
+            carried = QueuedBehind();
             // The records as they came back, before any scene changes them.
             RoadControls::Options received;
             if (const char* v = std::getenv("HS_RECORDS_RECEIVED")) received.recordsOut = v;
@@ -1126,7 +1166,9 @@ int main(int argc, char** argv) {
         result.stop = SceneRunResult::kFrameLimitInSimulator;
         result.frameLimitReached = true;
         SceneManagerControl::Append(options.request);
+        for (const SceneRequest& r : carried) SceneManagerControl::Append(r);
     } else {
+        for (const SceneRequest& r : carried) SceneManagerControl::Append(r);
         result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout, options.firstFrame);
     }
     result.scenes += options.scenesBefore;

@@ -164,9 +164,12 @@ void CatloungeAiNeko::FollowRoute(float dt) {
     if (!owner || !walker || !walker->graph || walker->graph->Count() == 0) return;
     Vector3 p = owner->position;
     if (PathFinder::IsArrived(walker)) {
-        const RouteGraph::Node* node = walker->graph->NodeAt(Next(walker->graph->Count()));
-        goal = Vector3{node->x, 0.0f, node->z};
-        PathFinder::Plan(walker, p, goal);
+        // Nodes are numbered from 1.
+        const RouteGraph::Node* node = RouteGraph::GetNode(walker->graph, Next(walker->graph->Count()) + 1);
+        if (node) {
+            goal = Vector3{node->x, 0.0f, node->z};
+            PathFinder::Plan(walker, p, goal);
+        }
     }
     const float target = PathFinder::NextHeading(walker, p, goal, 3.0f);
     heading = city::AngleApproach(heading, target, dt, speed);

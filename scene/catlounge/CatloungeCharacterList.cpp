@@ -148,7 +148,9 @@ void CatloungeCharacterList::SetPlayerPosition(int layout) {
 CatloungeNeko* CatloungeCharacterList::AddWalkingCat(int kind, bool mayWalk) {
     // A walking cat needs a node to stand on and routes to walk.
     if (int(cats.size()) >= catCapacity || !routeGraph || routeGraph->Count() == 0) return nullptr;
-    const RouteGraph::Node* node = routeGraph->NodeAt(CharacterListNext(routeGraph->Count()));
+    // Nodes are numbered from 1; a graph without that number places nothing.
+    const RouteGraph::Node* node = RouteGraph::GetNode(routeGraph, CharacterListNext(routeGraph->Count()) + 1);
+    if (!node) return nullptr;
     auto* cat = new CatloungeNeko;
     cat->CreateModel(kind);
     cat->PlayMotion(HashName("NN_V9001"), true, true);

@@ -211,7 +211,6 @@ void CityState::UpdateFrame(float dt) {
         informationFilter->Update(dt);
         timerWindow->Update(dt);
     }
-    if (IsNetworkMode()) missionClear->Update(dt);
     if (dossier) dossier->Update(dt);
     crimeDialog->Update(dt);
     if (stub) stub->Update(dt);
@@ -241,6 +240,7 @@ void CityState::UpdateWorld(float dt) {
     if (sessionKind == 1) {
         CityNetworkExchange::Update(PlayerNetData(), companions);
         CheckNetworkLink();
+        if (!MessageBusy()) missionClear->Update(dt);
     }
 }
 
@@ -419,14 +419,17 @@ void CityState::ReloadArea() {
     uint32_t size = 0;
     void* minimapTexture = nullptr;
     const void* area = nullptr;
-    bool ok = resourceNames->MinimapTexture("MINIMAP_TEXTURE", &minimapTexture, &size) != nullptr;
+    bool ok = LoadNpcSets();
+    ok = ok && resourceNames->MinimapTexture("MINIMAP_TEXTURE", &minimapTexture, &size) != nullptr;
     if (ok) minimap->ChangeDistrict(minimapTexture, size);
     // The scripts go with the area data: read again before the area data.
     ok = ok && LoadScripts();
     if (ok) area = resourceNames->AreaData(&size);
     ok = ok && area && areaReader->Attach(area, size);
+    // The menu map's move points are an entry of the area data: attached
+    // before the new data is bound, the menu would keep a pointer into the
+    // area data just cleared.
     if (ok) AttachMenuMap();
-    ok = ok && LoadNpcSets();
     if (ok) bgMap->marks->Reload();
     // The district's routes and its restriction table were in the area data.
     if (ok) LoadDistrictRoutes();

@@ -118,6 +118,7 @@ TEST(BattleResultReportTest, EveryDecidedFightHasItsLine) {
         {"judged", true, "draw", "time up", "battle: draw by time up\n"},
         {"forced by the partner", false, "draw", "peer ended", "battle: draw forced by the partner, whose fight had ended\n"},
         {"nothing decided", false, nullptr, nullptr, ""},
+        {"judged in the frame the partner's end came", true, "draw", "peer ended", "battle: draw by time up\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

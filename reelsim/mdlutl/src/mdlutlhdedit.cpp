@@ -25,6 +25,12 @@ int hdEditRate(int tens, int units) {
     return tens * 10 + units;
 }
 
+void hdEditTakeTypedName(HallStore* s, HallSettings* st, const uint16_t* text) {
+    if (NameEntry* old = SettingsName(s, st)) utlNameTblRelease(&s->names, old);
+    NameEntry* e = utlNameTblAdd(&s->names, text, nullptr, 0);
+    st->nameRef = e ? utlHdataNameRef(s, e) : 0;
+}
+
 void hdEditDeleteCurrent(HallStore* s) {
     utlHdataRemoveEntry(s, s->openEntry);
     s->openEntry = nullptr;

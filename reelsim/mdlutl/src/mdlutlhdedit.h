@@ -20,6 +20,10 @@ int hdEditRate(int tens, int units);
 // on entering (holding the editor's extra reference). Choices 1..3 set `unsaved`.
 int hdEditApply(HallStore* store, HallSettings* settings, NameEntry* remembered, int mode, int choice,
                 int32_t* unsaved);
+// The keyboard's text as the settings' name: the old name loses its
+// reference and the text is added to the name table. An empty text adds no
+// entry, so the hall is left unnamed (entered under the default name).
+void hdEditTakeTypedName(HallStore* store, HallSettings* settings, const uint16_t* text);
 // Removes the current hall, falls back to list 0 when its list empties, and
 // numbers the listed halls in sorted order.
 void hdEditDeleteCurrent(HallStore* store);

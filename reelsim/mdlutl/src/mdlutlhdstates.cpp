@@ -1296,10 +1296,8 @@ int hdEditPopKeyboard(uint32_t, uint32_t) {
     if (!w || !w->keyboardOpen) return 0;
     if (!w->keyboardDone) return 1;
     w->keyboardOpen = false;
-    if (w->keyboard.result != 1 && w->keyboardOut[0]) {
-        if (NameEntry* old = HdstatesSettingsName(w->store, &w->settings)) utlNameTblRelease(&w->store->names, old);
-        NameEntry* e = utlNameTblAdd(&w->store->names, w->keyboardOut, nullptr, 0);
-        w->settings.nameRef = e ? utlHdataNameRef(w->store, e) : 0;
+    if (w->keyboard.result != 1) {
+        hdEditTakeTypedName(w->store, &w->settings, w->keyboardOut);
         char text[64] = {};
         for (int i = 0; i < kNameMaxChars && w->keyboardOut[i]; ++i)
             text[i] = w->keyboardOut[i] < 128 ? char(w->keyboardOut[i]) : '?';

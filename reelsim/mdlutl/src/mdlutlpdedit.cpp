@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "mdlutl/src/utlpopup.h"
+#include "zekos/src/osmem.h"
 #include "zekos/src/oswstr.h"
 
 namespace {
-PdEdit g_pdedit_edit;
 PdEdit* g_active = nullptr;
 
 void CopyCut(uint16_t* dst, const uint16_t* src, int max) {
@@ -27,37 +27,51 @@ void Rgb(Os2dPrim* p, uint8_t r, uint8_t g, uint8_t b) {
     p->colour.rgba[0] = r, p->colour.rgba[1] = g, p->colour.rgba[2] = b, p->colour.rgba[3] = 255;
 }
 
-// The default parlour's rate shows two grey dashes; any other its digits.
-void RateSet(PdEdit& e) {
+// The rate input's two cells: for the default parlour a minus glyph each
+// that cannot change, for any other the tens 5..9 and the units 0..9.
+void RateCreate(PdEdit& e) {
+    static const int8_t kDash[1] = {10};
+    static const int8_t kTens[5] = {5, 6, 7, 8, 9};
+    static const int8_t kUnits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    static const int16_t kCells[2][2] = {{0, 0}, {10, 0}};
     if (e.isDefault) {
-        const int8_t dashes[kValueDrawCells] = {10, 10};
-        utlValueDrawSetChars(&e.rateDisplay, dashes);
-        utlValueDrawShowAll(&e.rateDisplay);
+        e.rateCells[0] = {kDash, 1, 0, 0, 0};
+        e.rateCells[1] = {kDash, 1, 0, 0, 0};
     } else {
-        utlValueDrawSetValue(&e.rateDisplay, e.rateInput, 0);
+        e.rateCells[0] = {kTens, 5, 1, 0, 0};
+        e.rateCells[1] = {kUnits, 10, 1, 0, 0};
     }
+    utlValueInputCreateAt(&e.rateInput, e.rateCells, 2, kRateFont, g_x + kRateX, g_y + kRateY, kPdeditDepth, kCells,
+                          0);
+    if (!e.isDefault) utlValueInputSetValue(&e.rateInput, e.work.rate);
+    e.rateShown = 1;
 }
 
 void PdeditTextsFree(PdEdit& e) {
     if (e.nameNode) utlStrRelease(e.nameNode);
     e.nameNode = nullptr;
     pdTextFree(&e.memo);
-    if (e.rateShown) utlValueDrawDelete(&e.rateDisplay);
+    if (e.rateShown) utlValueInputDelete(&e.rateInput);
     e.rateShown = 0;
 }
 }  // namespace
 
 PdEdit* pdEditCreate(PdataStore* store, PdView* view) {
-    std::memset(&g_pdedit_edit, 0, sizeof g_pdedit_edit);
-    g_pdedit_edit.store = store;
-    g_pdedit_edit.view = view;
-    g_pdedit_edit.names = &store->names;
-    g_active = &g_pdedit_edit;
-    return g_active;
+    pdEditDelete();
+    auto* e = static_cast<PdEdit*>(osMemAlloc(0, sizeof(PdEdit), "pdedit", __LINE__));
+    if (!e) return nullptr;
+    std::memset(static_cast<void*>(e), 0, sizeof *e);
+    e->store = store;
+    e->view = view;
+    e->names = &store->names;
+    g_active = e;
+    return e;
 }
 
 void pdEditDelete() {
-    if (g_active) PdeditTextsFree(*g_active);
+    if (!g_active) return;
+    PdeditTextsFree(*g_active);
+    osMemFree(0, g_active);
     g_active = nullptr;
 }
 
@@ -71,11 +85,8 @@ void pdEditOpen(NameEntry* parlour, int x, int y) {
     CopyCut(e.work.name, utlNameTblName(parlour), kNameMaxChars);
     CopyCut(e.work.memo, utlNameTblDetail(parlour), kDetailMaxChars);
     e.work.rate = utlNameTblRate(parlour);
-    e.rateInput = e.work.rate;
     e.changed = 0;
-    utlValueDrawCreateSpaced(&e.rateDisplay, kRateFont, 2, g_x + kRateX, g_y + kRateY, kPdeditDepth, 10, nullptr, 0);
-    e.rateShown = 1;
-    RateSet(e);
+    RateCreate(e);
     os2dInitPrim(&e.nameSprite, 2);
     pdTextInit(&e.memo, g_x + kMemoX, g_y + kMemoY);
     pdEditRefresh();
@@ -85,6 +96,35 @@ void pdEditOpen(NameEntry* parlour, int x, int y) {
 void pdEditRateAt(int* x, int* y) {
     *x = g_x + kRateX;
     *y = g_y + kRateY;
+}
+
+void pdEditRateFocus() {
+    if (g_active && g_active->rateShown) utlValueInputSetCursor(&g_active->rateInput, 1, 0);
+}
+
+int pdEditRateUpdate(ValueInputKeyFn readKey) {
+    if (!g_active || !g_active->rateShown) return 4;
+    PdEdit& e = *g_active;
+    const int r = utlValueInputUpdate(&e.rateInput, readKey);
+    if (r == 3 && !e.isDefault) {
+        const uint16_t rate = pdEditRate();
+        if (rate != e.work.rate) e.changed = 1;
+        e.work.rate = rate;
+    } else if (r == 4 && !e.isDefault) {
+        // The cells turned before a cancel would otherwise be committed with
+        // the next entry: the input shows the rate it had again.
+        utlValueInputSetValue(&e.rateInput, e.work.rate);
+    }
+    return r;
+}
+
+int pdEditRateCursorX() { return g_active && g_active->rateShown ? utlValueInputGetCursorX(&g_active->rateInput) : 0; }
+int pdEditRateCursorY() { return g_active && g_active->rateShown ? utlValueInputGetCursorY(&g_active->rateInput) : 0; }
+
+uint16_t pdEditRate() {
+    if (!g_active) return 0;
+    if (!g_active->rateShown) return g_active->work.rate;
+    return uint16_t(utlValueInputGetValue(&g_active->rateInput));
 }
 
 void pdEditClose() {
@@ -114,11 +154,11 @@ void pdEditSetCursor(int row) {
     set(&e.memo.sprite, row == 2, {255, 142, 0});
     if (!e.rateShown) return;
     if (e.isDefault)
-        utlValueDrawSetColor(&e.rateDisplay, 172, 172, 172, 255);
+        utlValueInputSetColor(&e.rateInput, 172, 172, 172, 255);
     else if (row == 1)
-        utlValueDrawSetColor(&e.rateDisplay, 255, 255, 255, 255);
+        utlValueInputSetColor(&e.rateInput, 255, 255, 255, 255);
     else
-        utlValueDrawSetColor(&e.rateDisplay, 59, 79, 149, 255);
+        utlValueInputSetColor(&e.rateInput, 59, 79, 149, 255);
 }
 
 void pdEditDraw(Os2dGroup* group) {
@@ -126,7 +166,46 @@ void pdEditDraw(Os2dGroup* group) {
     PdEdit& e = *g_active;
     if (e.nameNode) os2dEntryPrim(group, &e.nameSprite);
     pdTextDraw(&e.memo, group);
-    if (e.rateShown) utlValueDrawEntry(&e.rateDisplay, group);
+    if (e.rateShown) utlValueInputEntry(&e.rateInput, group);
+}
+
+namespace {
+bool OpenKeyboard(PdEdit& e, const char* title, const uint16_t* text, uint32_t length, uint32_t lines) {
+    std::memset(e.keyboardOut, 0, sizeof e.keyboardOut);
+    osUtf8ToWstr(e.keyboardTitle, title, 39);
+    e.keyboard = KeyboardField{};
+    e.keyboard.description = e.keyboardTitle;
+    e.keyboard.initialText = text;
+    e.keyboard.output = e.keyboardOut;
+    e.keyboard.outputLength = length;
+    e.keyboard.lines = lines;
+    e.keyboardDone = 0;
+    return osKeyboardOpen(&e.keyboard, 1, &e.keyboardDone);
+}
+}  // namespace
+
+bool pdEditNameKeyboard() {
+    if (!g_active || !g_active->parlour) return false;
+    return OpenKeyboard(*g_active, "ホール名入力（最大１１文字）", g_active->work.name, kNameMaxChars + 1, 1);
+}
+
+bool pdEditMemoKeyboard() {
+    if (!g_active || !g_active->parlour) return false;
+    return OpenKeyboard(*g_active, "memo入力（最大８４文字）", g_active->work.memo, kDetailMaxChars + 1, 3);
+}
+
+int32_t pdEditNameResult() {
+    if (!g_active) return 1;
+    if (!g_active->keyboardDone) return 0;
+    pdEditTakeName(g_active->keyboardOut, int32_t(g_active->keyboard.result));
+    return 1;
+}
+
+int32_t pdEditMemoResult() {
+    if (!g_active) return 1;
+    if (!g_active->keyboardDone) return 0;
+    pdEditTakeMemo(g_active->keyboardOut, int32_t(g_active->keyboard.result));
+    return 1;
 }
 
 int32_t pdEditTakeName(const uint16_t* text, int32_t keyboardResult) {
@@ -154,14 +233,6 @@ int32_t pdEditTakeMemo(const uint16_t* text, int32_t keyboardResult) {
     return 1;
 }
 
-bool pdEditSetRate(uint16_t rate) {
-    if (!g_active || g_active->isDefault || rate < 50 || rate > 99) return false;
-    if (rate != g_active->rateInput) g_active->changed = 1;
-    g_active->rateInput = rate;
-    if (g_active->rateShown) RateSet(*g_active);
-    return true;
-}
-
 void pdEditSetChanged() {
     if (g_active) g_active->changed = 1;
 }
@@ -184,7 +255,7 @@ int32_t pdEditCommit() {
             e.parlour = utlNameTblSwap(e.names, e.work.name, e.parlour);
         else
             utlNameTblRename(e.parlour, e.work.name);
-        utlNameTblSetRate(e.parlour, e.rateInput);
+        utlNameTblSetRate(e.parlour, pdEditRate());
     }
     e.view->modified = 1;
     return 1;

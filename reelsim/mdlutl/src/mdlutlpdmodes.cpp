@@ -1487,13 +1487,6 @@ struct ShopWork {
     PdEdit* edit;
     int32_t index, pageIdx, sortKey, ascend, editFocus;
     int32_t focus;  // 0 the jump menu, 1 the list, 2 the sort header over the details
-    // the editor's keyboard (name or memo) and rate input, each a pop-up
-    KeyboardField keyboard;
-    uint16_t keyboardOut[kDetailMaxChars + 1];
-    uint16_t keyboardTitle[40];
-    int32_t keyboardDone;
-    ValueInput rate;
-    ValueInputCell rateCells[2];
     PdShopFace face;
     PdataStore* store;
     PdView* view;
@@ -1503,6 +1496,27 @@ ShopWork* g_shop = nullptr;
 SswScreen* ShopList() { return Find(&g_shop->pack, "pd_h_mw"); }
 SswScreen* ShopEditor() { return Find(&g_shop->pack, "pd_h_p1"); }
 SswScreen* ShopHeader() { return Find(&g_shop->pack, "pd_h_mt"); }
+SswScreen* ShopCursor() { return Find(&g_shop->pack, "pdp_h_cursor"); }
+// The statistics' base screen: its keys hide the detail panel and the name.
+SswScreen* ShopBase() { return Find(&g_shop->pack, "pd_h_m"); }
+// The pack entry of the base screen, which plays from the start.
+constexpr int kShopBaseEntry = 7;
+
+// The list takes the pad, and with it the base screen.
+void ShopShowList() {
+    Show(ShopList());
+    if (SswScreen* base = ShopBase()) utlSswRequest(base, kSswReqFocus);
+}
+
+// The cursor screen on the rate input's cursor cell. Its player is made
+// anew when it starts (at 0,0), so the place is set again every frame.
+void ShopCursorFollow(bool say) {
+    const int x = pdEditRateCursorX(), y = pdEditRateCursorY();
+    utlSswSetPos(ShopCursor(), x, y);
+    if (say && g_shop && g_shop->edit)
+        std::printf("pd: editor: rate %s, cursor at %d,%d\n",
+                    pdFaceText(&g_shop->edit->rateInput.display, 1).c_str(), x, y);
+}
 
 // The focus among the jump menu, the list and the sort header.
 void ShopFocus(ShopWork* w, int focus) {
@@ -1510,8 +1524,10 @@ void ShopFocus(ShopWork* w, int focus) {
     if (focus == 0) {
         utlSswClearFocus();
         pdJumpFocus();
+    } else if (focus == 1) {
+        ShopShowList();
     } else {
-        Show(focus == 1 ? ShopList() : ShopHeader());
+        Show(ShopHeader());
     }
     std::printf("pd: shop: the %s takes the focus\n", focus == 0 ? "jump menu" : focus == 1 ? "list" : "sort header");
 }
@@ -1547,53 +1563,44 @@ void ShopBuild(ShopWork* w) {
 
 // The editor's texts as drawn: the name sprite's text, the rate cells, the memo.
 void EditReport(PdEdit* e) {
+    if (!e) return;
     std::printf("pd: editor: name \"%s\", rate %s, memo \"%s\"\n", e->nameNode ? Ascii(e->nameNode->text).c_str() : "",
-                pdFaceText(&e->rateDisplay, e->rateShown).c_str(), e->memo.shown ? Ascii(e->work.memo).c_str() : "");
+                pdFaceText(&e->rateInput.display, e->rateShown).c_str(), e->memo.shown ? Ascii(e->work.memo).c_str() : "");
 }
 
 void ShopCloseEditor() {
     pdEditClose();
     utlSswRequest(ShopEditor(), kSswReqQuit);
-    Show(ShopList());
+    ShopShowList();
 }
 
-bool ShopKeyboard(ShopWork* w, bool memo) {
-    std::memset(w->keyboardOut, 0, sizeof w->keyboardOut);
-    osUtf8ToWstr(w->keyboardTitle, memo ? "memo入力（最大８４文字）" : "ホール名入力（最大１１文字）", 39);
-    w->keyboard = KeyboardField{};
-    w->keyboard.description = w->keyboardTitle;
-    w->keyboard.initialText = memo ? w->edit->work.memo : w->edit->work.name;
-    w->keyboard.output = w->keyboardOut;
-    w->keyboard.outputLength = memo ? kDetailMaxChars + 1 : kNameMaxChars + 1;
-    w->keyboard.lines = memo ? 3 : 1;
-    w->keyboardDone = 0;
-    return osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone);
-}
-
-// Pop-ups 9 and 10: the name and the memo from the keyboard.
+// Pop-ups 9 and 10: the editor's name and memo keyboards until they end.
 template <bool Memo>
 int PopShopText(uint32_t, uint32_t) {
     ShopWork* w = g_shop;
-    if (!w) return 0;
-    if (!w->keyboardDone) return 1;
-    const int32_t result = int32_t(w->keyboard.result);
-    if (Memo ? pdEditTakeMemo(w->keyboardOut, result) : pdEditTakeName(w->keyboardOut, result)) EditReport(w->edit);
+    if (!w || !w->edit) return 0;
+    const uint16_t* text = Memo ? w->edit->work.memo : w->edit->work.name;
+    uint16_t before[kDetailMaxChars + 1];
+    osWstrCpy(before, text);
+    if (!(Memo ? pdEditMemoResult() : pdEditNameResult())) return 1;
+    if (osWstrCmp(before, text) != 0) EditReport(w->edit);
     Show(ShopEditor());
     return 0;
 }
 
-// Pop-up 11: the rate input takes the pad until it ends.
+// Pop-up 11: the editor's rate input takes the pad until it ends.
 int PopShopRate(uint32_t, uint32_t) {
     ShopWork* w = g_shop;
     if (!w) return 0;
-    const int r = utlValueInputUpdate(&w->rate, nullptr);
+    const int r = pdEditRateUpdate();
+    ShopCursorFollow(r == 1 || r == 2);
     if (r == 1 || r == 2) {
         utlSoundCue(r == 1 ? 1 : 5);
         return 1;
     }
     if (r != 3 && r != 4) return 1;
-    if (r == 3 && pdEditSetRate(uint16_t(utlValueInputGetValue(&w->rate)))) EditReport(w->edit);
-    utlValueDrawDelete(&w->rate.display);
+    if (SswScreen* cursor = ShopCursor()) utlSswRequest(cursor, kSswReqQuit);
+    EditReport(w->edit);
     utlSswRequest(ShopEditor(), kSswReqPause);
     Show(ShopEditor());
     return 0;
@@ -1608,7 +1615,7 @@ void ShopEvent() {
         const char *argument, *screen;
     } kOwned[] = {{"sort", "pd_h_mt"},           {"renew", "pd_h_mw"},          {"edit-open", "pd_h_p1"},
                   {"edit-focus", "pd_h_p1"},     {"s-entry-check", "pd_h_p1"},  {"s-cancel-check", "pd_h_p1"},
-                  {"s-clear-check", "pd_h_p1"}};
+                  {"s-clear-check", "pd_h_p1"},  {"prof-off", "pd_h_m"},        {"title-off", "pd_h_m"}};
     for (const auto& o : kOwned)
         if (Arg(e, o.argument) && !From(e, o.screen)) return;
     if (Arg(e, "sort")) {
@@ -1643,19 +1650,11 @@ void ShopEvent() {
         utlSswGetValues(ShopEditor());
         pdEditSetCursor(w->editFocus);
         if (w->editFocus == 1) {
-            // The default parlour's rate is fixed.
-            if (w->edit->isDefault) return;
-            static const int8_t kRate[5] = {5, 6, 7, 8, 9};
-            static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-            w->rateCells[0] = {kRate, 5, 1, 0, 0};
-            w->rateCells[1] = {kDigits, 10, 1, 0, 0};
-            int x = 0, y = 0;
-            pdEditRateAt(&x, &y);
-            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, x, y, 10752, 10, 0);
-            utlValueInputSetValue(&w->rate, w->edit->rateInput);
-            utlValueInputSetCursor(&w->rate, 1, 0);
+            pdEditRateFocus();
+            ShopCursorFollow(true);
+            utlSswRequest(ShopCursor(), kSswReqPlay);
             utlPopupQueue(11, 0, 0);
-        } else if (ShopKeyboard(w, w->editFocus == 2)) {
+        } else if (w->editFocus == 2 ? pdEditMemoKeyboard() : pdEditNameKeyboard()) {
             utlPopupQueue(w->editFocus == 2 ? 10 : 9, 0, 0);
         }
     } else if (Arg(e, "s-entry-check")) {
@@ -1685,7 +1684,7 @@ void ShopEvent() {
         ShopCloseEditor();
         w->focus = 1;
     } else if (Arg(e, "call-return")) {
-        Show(ShopList());
+        ShopShowList();
         w->focus = 1;
     } else if (Arg(e, "call-menu")) {
         ShowNamed(&w->pack, "pdp_sd1");
@@ -1743,7 +1742,8 @@ void ShopEnter(PdataStore* store, PdView* view) {
             default:
                 return 0;
         }
-    });
+    }, 1u << kShopBaseEntry);
+    if (SswScreen* base = ShopBase()) utlSswRequest(base, kSswReqFocus);
     mdlUtlPdSetModePopup(9, PopShopText<false>);
     mdlUtlPdSetModePopup(10, PopShopText<true>);
     mdlUtlPdSetModePopup(11, PopShopRate);
@@ -1785,7 +1785,7 @@ void ShopUpdate() {
     }
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        Show(ShopList());
+        ShopShowList();
     }
 }
 

@@ -391,6 +391,8 @@ bool BattleCrowdManager::PickModel(int list, int32_t* model, int* variation) {
                 if (entries[e].states[v] != wanted || pick-- != 0) continue;
                 *model = entries[e].modelId;
                 *variation = v;
+                // Only an available copy becomes used: marking a variation
+                // the data does not offer would offer it in the used round.
                 for (uint32_t k = 0; k < count; ++k)
                     if (entries[k].modelId == *model && entries[k].states[v] == 1) entries[k].states[v] = 2;
                 return true;

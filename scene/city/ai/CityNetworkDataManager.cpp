@@ -86,7 +86,8 @@ void CityNetworkDataManager::Update(bool remote, float dt) {
         if (playbackTime > kMaxPlayback) playbackTime = kMaxPlayback;
         return;
     }
-    if (!CityState::IsNetworkMode() || !character) return;
+    // Recorded only while the session's network is active.
+    if (!CityState::IsNetworkMode() || !GetNetGameState()->NetworkMode() || !character) return;
     Pose now{};
     now.position = character->Position();
     now.angle = character->Yaw();

@@ -14,6 +14,7 @@
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/MapPointList.h"
+#include "host/ObjectManager.h"
 #include "host/Random.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
@@ -311,20 +312,23 @@ void CitizenManager::Clear() {
     ClearPlaced();
     DeleteList(kEnemies);
     walkersOut = 0;
+    GetObjectManager()->FlushReleased();
     spawnPointCount = 0;
 }
 
 void CitizenManager::ClearPlaced() {
     const int order[6] = {0, 2, 4, 7, 9, 11};
     for (int l : order) DeleteList(l);
-    placedCount = 0;
     // A session's guest leaves the companions to the host's records.
-    if (CityState::IsNetworkMode() && !CityState::IsNetworkHost()) return;
-    CityState* cs = Town();
-    CompanionManager* companions = cs ? cs->companions : nullptr;
-    if (companions && lists[kCompanions].First()) companions->StoreToRecord();
-    DeleteList(kCompanions);
-    if (companions) companions->ClearSlots();
+    if (!(CityState::IsNetworkMode() && !CityState::IsNetworkHost())) {
+        CityState* cs = Town();
+        CompanionManager* companions = cs ? cs->companions : nullptr;
+        if (companions && lists[kCompanions].First()) companions->StoreToRecord();
+        DeleteList(kCompanions);
+        if (companions) companions->ClearSlots();
+    }
+    GetObjectManager()->FlushReleased();
+    placedCount = 0;
 }
 
 void CitizenManager::SpawnTable(const CitizenInfo* table) {

@@ -187,6 +187,10 @@ void RouletteBetState::Enter() {
     guide.SetFlag(1);
     // The time left survives a visit to the item selection.
     if (roulette->GetPreviousState() != RouletteStateId::kItems) roulette->timeLeft = kBettingSeconds;
+    // The window is made once with the resource (building its five sprites
+    // and fixed texts here would cost the entering frame); entering leaves it
+    // closed and bound to this state, as a fresh one would be, and leaving
+    // unbinds it. The table limits it shows do not change during a visit.
     betWindow.Close();
     betWindow.SetOnBetChanged(&RouletteBetState::OnBetChanged, this);
     betWindow.SetOnItem(&RouletteBetState::OnItem, this);
@@ -573,6 +577,7 @@ void RouletteMachineState::Draw() {
 void RouletteResultState::Enter() {
     RouletteState::Enter();
     guide.SetFlag(0);
+    // Made once with the resource, as the bet window is: closed and bound here.
     resultWindow.Close();
     resultWindow.SetOnClosed(&RouletteResultState::OnWindowClosed, this);
     winnings = roulette->GetWinnings();

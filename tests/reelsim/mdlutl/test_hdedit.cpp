@@ -46,6 +46,28 @@ TEST_F(HallEditTest, AnUnnamedHallIsEnteredUnderTheDefaultName) {
     EXPECT_EQ(unsaved, 1);
 }
 
+// The typed text replaces the settings' name: the old one loses its
+// reference either way; an empty text leaves the hall unnamed, so it is
+// entered under the default name.
+TEST_F(HallEditTest, ATypedNameReplacesTheOldOneAndAnEmptyOneLeavesNoName) {
+    struct Case {
+        const char16_t* typed;
+        const char16_t* entered;
+    } const cases[] = {{u"Fresh", u"Fresh"}, {u"", u"名称未設定"}};
+    for (const Case& c : cases) {
+        HallSettings st = Settings(2);
+        NameEntry* old = utlNameTblAdd(&store.names, P(W("Corner")), nullptr, 0);
+        utlNameTblAddRef(&store.names, old);
+        st.nameRef = utlHdataNameRef(&store, old);
+        const uint16_t refs = old->refs;
+        hdEditTakeTypedName(&store, &st, reinterpret_cast<const uint16_t*>(c.typed));
+        EXPECT_EQ(old->refs, refs - 1) << "old name released";
+        ASSERT_EQ(hdEditApply(&store, &st, nullptr, kHdEditNew, kHdEditEnter, &unsaved), kHdNextDemo);
+        EXPECT_EQ(NameOf(store.openEntry), std::u16string(c.entered));
+        hdEditDeleteCurrent(&store);
+    }
+}
+
 TEST_F(HallEditTest, CancellingAfterRetryRemovesTheHallJustEntered) {
     HallSettings st = Settings(2);
     st.nameRef = utlHdataNameRef(&store, utlNameTblAdd(&store.names, P(W("Fresh")), nullptr, 0));

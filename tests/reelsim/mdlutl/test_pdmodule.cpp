@@ -16,6 +16,7 @@
 #include "zekos/src/osfile.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ospara.h"
+#include "zekos/src/pspsswplayer.h"
 #include "zekos/src/ossavedata.h"
 #include "zekos/src/ossnd.h"
 #include "zekos/src/ossync.h"
@@ -367,6 +368,8 @@ TEST_F(DiaryModuleTest, TheStatisticsAnswerEachWordFromItsOwnScreen) {
         {"pd_h_p1", "edit-focus", "pd: editor: row"}, {"pd_h_mw", "edit-focus", nullptr},
         {"pd_h_p1", "s-entry-check", "pd: screen pdp_h_entry opens"},
         {"pd_h_mw", "s-entry-check", nullptr},        {"pd_n_j", "s-clear-check", nullptr},
+        {"pd_h_m", "prof-off", "pd: shop: detail hidden"}, {"pd_h_mw", "prof-off", nullptr},
+        {"pd_h_m", "title-off", "pd: shop: parlour name hidden"}, {"pd_h_mw", "title-off", nullptr},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
@@ -378,6 +381,50 @@ TEST_F(DiaryModuleTest, TheStatisticsAnswerEachWordFromItsOwnScreen) {
         else
             EXPECT_EQ(out.find("pd: "), std::string::npos) << c.screen << " " << c.word << ": " << out;
     }
+    End();
+}
+
+// The rate row of the editor runs the editor's own input for every parlour
+// (the default parlour's cells are dashes that do not turn): the cursor
+// screen stands on the first cell, CROSS ends the edit with the rate as it was
+// and the cursor screen closed.
+TEST_F(DiaryModuleTest, TheRateEditPutsTheCursorOnTheInputsFirstCell) {
+    const char* disc = std::getenv("HS_DISC_DIR");
+    ASSERT_TRUE(disc && *disc) << "HS_DISC_DIR (the built sample disc; ctest sets it) is not set";
+    console::control::MapDevice("disc0:", disc);
+    Start(kPdModes);
+    AddEntry(1, 1000, 0);
+    Post("module", "n-shop");
+    for (int i = 0; i < 120 && !(m->sw.mode == kPdModeShop && utlSswAnyFocus()); ++i) pdModuleFrame(m, true);
+    ASSERT_EQ(m->sw.mode, kPdModeShop);
+    utlSswEventPost(nullptr, "pd_h_mw", "exec", "call-edit");
+    for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+    const SswScreen* cursor = utlSswFind("pdp_h_cursor");
+    ASSERT_NE(cursor, nullptr);
+    auto press = [&](uint32_t button) {
+        console::control::SetPad(button);
+        pdModuleFrame(m, true);
+        console::control::SetPad(0);
+        for (int i = 0; i < 3; ++i) pdModuleFrame(m, true);
+    };
+    // The editor's cursor on the rate row (the movie's "focus"; made by the first set).
+    SswScreen* editor = utlSswFind("pd_h_p1");
+    ASSERT_NE(editor, nullptr);
+    sswSetVariableInt(editor->player.movie, "focus", 1);
+    sswSetVariableInt(editor->player.movie, "focus", 1);
+    testing::internal::CaptureStdout();
+    utlSswEventPost(nullptr, "pd_h_p1", "exec", "edit-open");
+    for (int i = 0; i < 3; ++i) pdModuleFrame(m, true);
+    EXPECT_TRUE(utlSswIsOpen(cursor));
+    EXPECT_EQ(cursor->x, 184);
+    EXPECT_EQ(cursor->y, 124);
+    press(kPadCross);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("pd: editor: rate --, cursor at 184,124\npd: editor: name \"?????\", rate --"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(utlPopupUpdate()) << "the edit has ended";
+    EXPECT_FALSE(utlSswIsOpen(cursor));
     End();
 }
 

@@ -161,6 +161,36 @@ TEST_F(CatAiTest, AWalkingCatTakesANewGoalOnlyOnceItsWalkerHasArrived) {
     EXPECT_EQ(HostTrace::Count("PathFinder::Plan"), 2u);
 }
 
+// A new goal is the node numbered draw + 1, whatever the order of the nodes
+// in the area file.
+TEST_F(CatAiTest, TheGoalIsTheNodeNumberedOneAboveTheDraw) {
+    std::vector<uint8_t> points(4 + 32), links(4 + 8);
+    WriteU32LE(points.data(), 2);
+    const int ids[2] = {2, 1};
+    const float xs[2] = {0.0f, 100.0f};
+    for (int i = 0; i < 2; ++i) {
+        WriteS32LE(&points[4 + 16 * i], ids[i]);
+        WriteS32LE(&points[8 + 16 * i], 1);
+        WriteF32LE(&points[12 + 16 * i], xs[i]);
+        WriteF32LE(&points[16 + 16 * i], 0.0f);
+    }
+    WriteU32LE(links.data(), 1);
+    WriteS32LE(&links[4], 1);
+    WriteS32LE(&links[8], 2);
+    RouteGraph graph;
+    ASSERT_TRUE(graph.Load(points.data(), uint32_t(points.size()), links.data(), uint32_t(links.size())));
+    cat.position = Vector3{50.0f, 0.0f, 0.0f};
+    ai.SetRoute(&graph);
+    Enter(CatloungeAiNeko::kWalk);
+    for (int draw : {0, 1}) {
+        HostTrace::SetResult("PathFinder::IsArrived", 1);
+        HostTrace::SetResult("RandomGenerator::Next", draw);
+        ai.Update(1.0f / 30.0f);
+        HostTrace::ClearResults();
+        EXPECT_FLOAT_EQ(ai.goal.x, draw == 0 ? 100.0f : 0.0f) << draw;
+    }
+}
+
 TEST_F(CatAiTest, DurationsSpeedsAndMotionRatesStayInTheirRanges) {
     const struct {
         int state;

@@ -721,10 +721,16 @@ TEST_F(CityCitizens, ClearingAPlaceKeepsTheCompanionListOnlyOnASessionsGuest) {
         NetStatePtr->SetS32(NetState::kOwnPlayerWord, c.ownPlayer);
         town->companions->AddFromRecord(row.data());
         m->RegisterCompanions();
+        const size_t flushed = HostTrace::Count("ObjectManager::FlushReleased");
         m->ClearPlaced();
         EXPECT_EQ(m->lists[CitizenManager::kCompanions].Count(), c.left) << c.mode << " " << c.ownPlayer;
         EXPECT_EQ(town->companions->GetCharacter(0) != nullptr, c.left == 1) << "the slots follow the list";
+        EXPECT_EQ(HostTrace::Count("ObjectManager::FlushReleased"), flushed + 1) << "the released figures go at once";
     }
+    // Clearing everything flushes once more after the enemies.
+    const size_t flushed = HostTrace::Count("ObjectManager::FlushReleased");
+    m->Clear();
+    EXPECT_EQ(HostTrace::Count("ObjectManager::FlushReleased"), flushed + 2);
     NetStatePtr->SetU32(NetState::kModeWord, 0);
     NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "host/Adhoc.h"
+#include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/NetState.h"
 #include "hostcore/control/SoundControl.h"
@@ -53,5 +54,24 @@ TEST_F(CityMissionClearTest, ABannerEndsItsKeptSoundAndStartsTheFollowUpOnce) {
         EXPECT_FALSE(banner->IsBusy());
         for (int i = 0; i < 30 && !town->sequenceManager->IsIdle(); ++i) Frame(town);
     }
+}
+
+// The banner waits while the message window shows text: the town steps it
+// only with the window free.
+TEST_F(CityMissionClearTest, TheBannerWaitsWhileAMessageShows) {
+    NetState::SetActive(NetStatePtr, 1);
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+    city::CityState* town = Enter(1);
+    Frame(town);
+    city::CityMissionClear* banner = town->missionClear;
+    banner->pageState = 5;  // the closing pause
+    banner->countdown = 10;
+    GetMessageWindow()->OpenMessage(1, 0, 0, "busy", 0);
+    ASSERT_TRUE(GetMessageWindow()->IsBusy());
+    Frame(town);
+    EXPECT_EQ(banner->countdown, 10);
+    GetMessageWindow()->Close();
+    Frame(town);
+    EXPECT_EQ(banner->countdown, 9);
 }
 }  // namespace

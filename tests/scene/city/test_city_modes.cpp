@@ -342,10 +342,26 @@ TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefres
         if (r.op == "ObjectManager::ReleaseCityModels" || r.op == "ObjectManager::ReleaseFigures" ||
             r.op == "ObjectManager::FlushReleased" || r.op == "ResetArchiveQueue" || r.op == "QueueCityFiles")
             order.emplace_back(r.op);
+        if (r.op == "QueueCityFiles") break;  // the new place's own clear comes after
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"ObjectManager::ReleaseCityModels", "ObjectManager::ReleaseFigures",
+    // The citizens' clear flushes their released figures twice (its placed
+    // citizens', then after the enemies) before the models go.
+    EXPECT_EQ(order, (std::vector<std::string>{"ObjectManager::FlushReleased", "ObjectManager::FlushReleased",
+                                               "ObjectManager::ReleaseCityModels", "ObjectManager::ReleaseFigures",
                                                "ObjectManager::FlushReleased", "ResetArchiveQueue", "QueueCityFiles"}));
     EXPECT_GT(figuresBefore, 0u) << "the citizens are cleared before the models go";
+    // The district's people come first, then the minimap's texture, then
+    // (with the area data bound again) the menu's map.
+    const auto& calls = HostTrace::Calls();
+    size_t people = calls.size(), district = calls.size(), menuMap = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op == "ObjectManager::LoadNpcSetE" && people == calls.size()) people = i;
+        if (calls[i].op == "MapView::SetDistrict" && district == calls.size()) district = i;
+        if (calls[i].op == "GameMenu::SetMapPages" && menuMap == calls.size()) menuMap = i;
+    }
+    ASSERT_LT(menuMap, calls.size());
+    EXPECT_LT(people, district);
+    EXPECT_LT(district, menuMap);
     EXPECT_EQ(HostTrace::Count("ScreenFader::Update"), 0u) << "a reload frame ends before the fader's step";
     EXPECT_EQ(city->areaRefresh, 1);
     EXPECT_FALSE(city->LoadFailed());
@@ -523,8 +539,17 @@ TEST_P(CityNetTrigger, AnIdleTownSettlesThePublishedTrigger) {
     own->SetPositionBit(1, 0);
     AdhocControl::SetOwner(c.owner);
     city->player->Controller()->state = c.state;
+    // While the session's network is not active the record is left alone.
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
+    const float clock = own->SenderClock();
+    own->Update(false, 1.0f / 30.0f);
+    EXPECT_EQ(own->SenderClock(), clock);
+    EXPECT_EQ(ReadS32LE(own->record + M::kTrigger), 0x6252FA24) << "nothing settled";
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
     HostTrace::Reset();
     own->Update(false, 1.0f / 30.0f);
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
+    EXPECT_NE(own->SenderClock(), clock) << "recorded";
     EXPECT_EQ(ReadS32LE(own->record + M::kTrigger), 0) << "the trigger is withdrawn";
     EXPECT_EQ((own->record[M::kTriggerFlags] & 2) != 0, c.owns);
     EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), false), c.owns ? 4 : c.owner);

@@ -60,11 +60,13 @@ endforeach()
 #    (--then), and behind a visit (the request the boot block carries back).
 #    Each visit starts from a prepared record, the purse brought in the
 #    pocket at that moment (a save's own prepared record is kept only when
-#    the run opens the slot scene first), and each comes back and goes on.
+#    the run opens the slot scene first), and each comes back and goes on,
+#    the whole queue behind it kept (with nothing queued, the title).
 #    <save>|<run's requests>|<scenes after each visit>
 foreach(c "evening_in_town|--scene 153 0 --then 150 --then 1 0 0 0|1"
           "after_work|--scene 153 0 --then 150 --then 150|150;0"
-          "slot_rental_visit|--scene 150 --then 150|150;0")
+          "slot_rental_visit|--scene 150 --then 150|150;0"
+          "by_the_slot_hall|--scene 150 --then 150 --then 150 --then 1 0 0 0|150;150;1")
   string(REPLACE "|" ";" c "${c}")
   list(GET c 0 save)
   list(GET c 1 requests)
