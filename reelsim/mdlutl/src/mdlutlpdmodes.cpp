@@ -1514,8 +1514,8 @@ void ShopCursorFollow(bool say) {
     const int x = pdEditRateCursorX(), y = pdEditRateCursorY();
     utlSswSetPos(ShopCursor(), x, y);
     if (say && g_shop && g_shop->edit)
-        std::printf("pd: editor: rate %s, cursor at %d,%d\n",
-                    pdFaceText(&g_shop->edit->rateInput.display, 1).c_str(), x, y);
+        std::printf("pd: editor: rate %s, cursor at %d,%d\n", pdFaceText(&g_shop->edit->rateInput.display, 1).c_str(),
+                    x, y);
 }
 
 // The focus among the jump menu, the list and the sort header.
@@ -1565,7 +1565,8 @@ void ShopBuild(ShopWork* w) {
 void EditReport(PdEdit* e) {
     if (!e) return;
     std::printf("pd: editor: name \"%s\", rate %s, memo \"%s\"\n", e->nameNode ? Ascii(e->nameNode->text).c_str() : "",
-                pdFaceText(&e->rateInput.display, e->rateShown).c_str(), e->memo.shown ? Ascii(e->work.memo).c_str() : "");
+                pdFaceText(&e->rateInput.display, e->rateShown).c_str(),
+                e->memo.shown ? Ascii(e->work.memo).c_str() : "");
 }
 
 void ShopCloseEditor() {
@@ -1613,9 +1614,9 @@ void ShopEvent() {
     // These answers belong to one screen each: the same word from another is not theirs.
     static const struct {
         const char *argument, *screen;
-    } kOwned[] = {{"sort", "pd_h_mt"},           {"renew", "pd_h_mw"},          {"edit-open", "pd_h_p1"},
-                  {"edit-focus", "pd_h_p1"},     {"s-entry-check", "pd_h_p1"},  {"s-cancel-check", "pd_h_p1"},
-                  {"s-clear-check", "pd_h_p1"},  {"prof-off", "pd_h_m"},        {"title-off", "pd_h_m"}};
+    } kOwned[] = {{"sort", "pd_h_mt"},          {"renew", "pd_h_mw"},         {"edit-open", "pd_h_p1"},
+                  {"edit-focus", "pd_h_p1"},    {"s-entry-check", "pd_h_p1"}, {"s-cancel-check", "pd_h_p1"},
+                  {"s-clear-check", "pd_h_p1"}, {"prof-off", "pd_h_m"},       {"title-off", "pd_h_m"}};
     for (const auto& o : kOwned)
         if (Arg(e, o.argument) && !From(e, o.screen)) return;
     if (Arg(e, "sort")) {
@@ -1728,21 +1729,24 @@ void ShopEnter(PdataStore* store, PdView* view) {
     ShopBuild(w);
     w->edit = pdEditCreate(store, view);
     w->focus = 1;  // the list starts with the focus
-    OpenPack(view, 16, kPackRoom, &w->pack, 0x10, 1, [&](int i, Bind* b) {
-        switch (i) {
-            case 0:
-                b[0] = {"index", &w->index}, b[1] = {"pageIdx", &w->pageIdx};
-                return 2;
-            case 1:
-                b[0] = {"index", &w->sortKey}, b[1] = {"ascend", &w->ascend};
-                return 2;
-            case 2:
-                b[0] = {"focus", &w->editFocus};
-                return 1;
-            default:
-                return 0;
-        }
-    }, 1u << kShopBaseEntry);
+    OpenPack(
+        view, 16, kPackRoom, &w->pack, 0x10, 1,
+        [&](int i, Bind* b) {
+            switch (i) {
+                case 0:
+                    b[0] = {"index", &w->index}, b[1] = {"pageIdx", &w->pageIdx};
+                    return 2;
+                case 1:
+                    b[0] = {"index", &w->sortKey}, b[1] = {"ascend", &w->ascend};
+                    return 2;
+                case 2:
+                    b[0] = {"focus", &w->editFocus};
+                    return 1;
+                default:
+                    return 0;
+            }
+        },
+        1u << kShopBaseEntry);
     if (SswScreen* base = ShopBase()) utlSswRequest(base, kSswReqFocus);
     mdlUtlPdSetModePopup(9, PopShopText<false>);
     mdlUtlPdSetModePopup(10, PopShopText<true>);

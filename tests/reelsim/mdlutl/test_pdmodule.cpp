@@ -16,12 +16,12 @@
 #include "zekos/src/osfile.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ospara.h"
-#include "zekos/src/pspsswplayer.h"
 #include "zekos/src/ossavedata.h"
 #include "zekos/src/ossnd.h"
 #include "zekos/src/ossync.h"
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
+#include "zekos/src/pspsswplayer.h"
 #include "zekutl/src/utlssw.h"
 
 namespace {
@@ -363,13 +363,19 @@ TEST_F(DiaryModuleTest, TheStatisticsAnswerEachWordFromItsOwnScreen) {
     struct Case {
         const char *screen, *word, *seen;  // null: nothing printed
     } const cases[] = {
-        {"pd_h_mt", "sort", "pd: shop face:"},        {"pd_h_mw", "sort", nullptr},
-        {"pd_h_mw", "renew", "pd: shop face:"},       {"pd_h_mt", "renew", nullptr},
-        {"pd_h_p1", "edit-focus", "pd: editor: row"}, {"pd_h_mw", "edit-focus", nullptr},
+        {"pd_h_mt", "sort", "pd: shop face:"},
+        {"pd_h_mw", "sort", nullptr},
+        {"pd_h_mw", "renew", "pd: shop face:"},
+        {"pd_h_mt", "renew", nullptr},
+        {"pd_h_p1", "edit-focus", "pd: editor: row"},
+        {"pd_h_mw", "edit-focus", nullptr},
         {"pd_h_p1", "s-entry-check", "pd: screen pdp_h_entry opens"},
-        {"pd_h_mw", "s-entry-check", nullptr},        {"pd_n_j", "s-clear-check", nullptr},
-        {"pd_h_m", "prof-off", "pd: shop: detail hidden"}, {"pd_h_mw", "prof-off", nullptr},
-        {"pd_h_m", "title-off", "pd: shop: parlour name hidden"}, {"pd_h_mw", "title-off", nullptr},
+        {"pd_h_mw", "s-entry-check", nullptr},
+        {"pd_n_j", "s-clear-check", nullptr},
+        {"pd_h_m", "prof-off", "pd: shop: detail hidden"},
+        {"pd_h_mw", "prof-off", nullptr},
+        {"pd_h_m", "title-off", "pd: shop: parlour name hidden"},
+        {"pd_h_mw", "title-off", nullptr},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
