@@ -3,6 +3,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
+#include "hostcore/control/MainHeapControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/title/TitleCharacter.h"
@@ -141,10 +142,14 @@ TEST_F(TitleResourceTest, ALayoutPackClaimingMoreThanWasLoadedIsRefused) {
     ResourceControl::Add(HashName("CSE_DAT"), pack.data(), uint32_t(pack.size()));
     Console::Clear();
     TitleResource* r = TitleResource::Get();
+    const size_t mainBlocks = MainHeapControl::Blocks();
     r->Load();
     EXPECT_TRUE(oversized_pack::Refused());
     EXPECT_EQ(r->Layout(kTitleLayoutLogo)->DataSize(), 0u);
+    // The unpacked layout pack is a block of the main heap until Unload.
+    EXPECT_EQ(MainHeapControl::Blocks(), mainBlocks + 1);
     r->Unload();
+    EXPECT_EQ(MainHeapControl::Blocks(), mainBlocks);
     TitleResource::Destroy();
 }
 
