@@ -29,9 +29,11 @@ struct GapCondition {
     double distance = 0.0;
 };
 // A "place" cue: the player standing in a box on the town's ground (x, z),
-// edges included.
+// edges included. A "witness" cue's box is around the player: the walker
+// stands in it when its x and z less the player's lie within the edges.
 struct PlaceBox {
     double x0 = 0.0, z0 = 0.0, x1 = 0.0, z1 = 0.0;
+    bool Holds(double x, double z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
 };
 struct ScriptCue {
     std::string op;
@@ -39,7 +41,8 @@ struct ScriptCue {
     bool alternative = false;      // an "or" line: one more way out of the wait before it
     bool isGap = false;            // a gap cue: `gap` holds the condition, `op` the fighter states
     GapCondition gap;
-    bool isPlace = false;  // a place cue: `place` holds the box, `op` the player's positions
+    bool isPlace = false;    // a place cue: `place` holds the box, `op` the player's positions
+    bool isWitness = false;  // a witness cue: `place` holds the box around the player, `op` the walker's positions
     PlaceBox place;
     size_t detourEnd = 0;  // an "or" line opening a detour: the script line of its "back"
     size_t seen = 0;       // the event's count when the wait began
@@ -141,6 +144,10 @@ constexpr double kMaxGap = 10000.0;
 // place cue reads it.
 constexpr std::string_view kPlayerPlace = "CityState::PlayerAt";
 constexpr size_t kPlaceX = 0, kPlaceZ = 2;
+// It also records where the walker a bump would turn avenger stands (the
+// one nearest the player, when one walks): x, y, z. A witness cue reads it
+// against the player's place of the same frame.
+constexpr std::string_view kWitnessPlace = "CitizenManager::WitnessAt";
 
 // A gap's distance: decimal digits, with at most three after a point, from
 // 0 to kMaxGap (no sign, no hexadecimal).
@@ -187,7 +194,7 @@ int OrCueAt(const std::vector<ScriptLine>& lines, const std::vector<ScriptCue>& 
     return at->cue;
 }
 
-// A place cue's four coordinates (words 3 to 6: X0 Z0 X1 Z1); on a bad one,
+// A place or witness cue's four coordinates (words 3 to 6: X0 Z0 X1 Z1); on a bad one,
 // what is wrong with it.
 bool ParseCorners(const char* const (*word)[2], double* corner, std::string* wrong) {
     for (int i = 0; i < 4; ++i) {
@@ -285,9 +292,16 @@ bool CueMet(ScriptCue& cue) {
         // Where the player stood last.
         const TraceRecord* r = HostTrace::Last(kPlayerPlace);
         if (!r || r->args.size() <= kPlaceZ) return false;
-        const double x = r->args[kPlaceX].AsFloat(), z = r->args[kPlaceZ].AsFloat();
-        const PlaceBox& b = cue.place;
-        return x >= b.x0 && x <= b.x1 && z >= b.z0 && z <= b.z1;
+        return cue.place.Holds(r->args[kPlaceX].AsFloat(), r->args[kPlaceZ].AsFloat());
+    }
+    if (cue.isWitness) {
+        // The walker's last place against the player's of the same frame (a
+        // player of another frame, or none, stands nowhere near).
+        const TraceRecord* w = HostTrace::Last(kWitnessPlace);
+        const TraceRecord* r = HostTrace::Last(kPlayerPlace);
+        if (!w || !r || w->frame != r->frame || w->args.size() <= kPlaceZ || r->args.size() <= kPlaceZ) return false;
+        return cue.place.Holds(w->args[kPlaceX].AsFloat() - r->args[kPlaceX].AsFloat(),
+                               w->args[kPlaceZ].AsFloat() - r->args[kPlaceZ].AsFloat());
     }
     if (cue.values.empty()) return true;
     for (size_t k = 0; k < fresh; ++k) {
@@ -385,6 +399,7 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
         const std::string_view third = n >= 3 ? std::string_view(word[2][0], size_t(word[2][1] - word[2][0])) : "";
         const bool isGap = isCue && third == "gap";
         const bool isPlace = isCue && third == "place";
+        const bool isWitness = isCue && third == "witness";
         long long frame = 0, held = 0, x = 0, y = 0, gapFirst = 0, gapSecond = 0, backFrom = 0;
         double gapDistance = 0.0;
         double corner[4] = {0.0, 0.0, 0.0, 0.0};
@@ -439,9 +454,13 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
         else if (isPlace && n != 7)
             wrong = "'place' takes a box on the ground (FRAME " + text(1) + " place X0 Z0 X1 Z1), the line gives " +
                     std::to_string(n - 3) + (n == kWords ? " or more" : "") + " words after it";
-        else if (isPlace && !ParseCorners(word, corner, &wrong)) {
+        else if (isWitness && n != 7)
+            wrong = "'witness' takes a box around the player (FRAME " + text(1) +
+                    " witness DX0 DZ0 DX1 DZ1), the line gives " + std::to_string(n - 3) +
+                    (n == kWords ? " or more" : "") + " words after it";
+        else if ((isPlace || isWitness) && !ParseCorners(word, corner, &wrong)) {
             // `wrong` names the coordinate.
-        } else if (isPlace && (corner[0] > corner[2] || corner[1] > corner[3]))
+        } else if ((isPlace || isWitness) && (corner[0] > corner[2] || corner[1] > corner[3]))
             wrong = "the box's corners go lowest first (X0 <= X1 and Z0 <= Z1)";
         else if (isCue && n > kMaxCueValues + 3)
             wrong = "a cue matches at most " + std::to_string(kMaxCueValues) + " values, the line gives " +
@@ -491,19 +510,22 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
             cue.alternative = isAlternative;
             cue.isGap = isGap;
             cue.isPlace = isPlace;
+            cue.isWitness = isWitness;
             if (isGap) {
                 cue.op = kFighterStates;
                 cue.gap = {int(gapFirst), int(gapSecond), text(5) == "<", gapDistance};
-            } else if (isPlace) {
-                cue.op = kPlayerPlace;
+            } else if (isPlace || isWitness) {
+                cue.op = isWitness ? kWitnessPlace : kPlayerPlace;
                 cue.place = {corner[0], corner[1], corner[2], corner[3]};
             } else {
                 cue.op.assign(word[2][0], word[2][1]);
             }
-            if (recorded && !recorded(cue.op))
-                return fail("pad script line " + std::to_string(number) + ": no scene records the event '" + cue.op +
-                            "' (the cue would wait for ever)");
-            for (size_t w = 3; w < n && !isGap && !isPlace; ++w) {
+            // A witness cue also needs the player's places it is measured from.
+            for (std::string_view op : {std::string_view(cue.op), isWitness ? kPlayerPlace : std::string_view()})
+                if (recorded && !op.empty() && !recorded(op))
+                    return fail("pad script line " + std::to_string(number) + ": no scene records the event '" +
+                                std::string(op) + "' (the cue would wait for ever)");
+            for (size_t w = 3; w < n && !isGap && !isPlace && !isWitness; ++w) {
                 CueValue v;
                 v.isNumber = ParseIntegerIn(word[w][0], word[w][1], LLONG_MIN, LLONG_MAX, &v.number);
                 if (!v.isNumber) v.text.assign(word[w][0], word[w][1]);

@@ -34,7 +34,9 @@ void SetEnabled(uint32_t mask);
 // next cue line, and the script then waits at the next "on" line. A cue
 // "gap A B < D" (or "> D") in place of EVENT is met once the battle's
 // fighter states of a frame put the fighters of slots A and B nearer than
-// (farther apart than) D on the ground. A line
+// (farther apart than) D on the ground; "place X0 Z0 X1 Z1" once the town's
+// player stands in that box, and "witness DX0 DZ0 DX1 DZ1" once the walker
+// a bump turns avenger stands in that box around the player. A line
 // "FRAME again" ends a branch (the script's start up to the first cue, or
 // a cue's) that starts over from its first frame until the next wait is
 // met: a fighter's approach and strike repeated until it lands. It takes a

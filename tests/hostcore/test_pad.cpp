@@ -388,6 +388,71 @@ INSTANTIATE_TEST_SUITE_P(Places, PadPlaceTest, ::testing::Values(
     [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
+// "witness": a cue met once the walker the town records (the one a bump
+// would turn avenger) stands in a box around the player: its x and z less
+// the player's of the same frame within the edges.
+struct Sighting {
+    uint32_t frame;
+    bool player;  // the player's place, else the walker's
+    float x, z;
+};
+struct WitnessCase {
+    const char* name;
+    std::string script;
+    std::vector<Sighting> sightings;  // recorded in order within each frame
+    std::vector<uint32_t> held;       // frames 0..N
+};
+
+class PadWitnessTest : public PadCueTest, public ::testing::WithParamInterface<WitnessCase> {};
+
+TEST_P(PadWitnessTest, MeetsTheCueWhereTheWalkerStandsAroundThePlayer) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript(GetParam().script, &error)) << error;
+    std::vector<uint32_t> held;
+    for (uint32_t f = 0; f < GetParam().held.size(); ++f) {
+        PadControl::ApplyScriptFrame(f);
+        HostTrace::BeginFrame(f);
+        held.push_back(GetPad()->held);
+        for (const Sighting& s : GetParam().sightings)
+            if (s.frame == f)
+                HostTrace::Event(s.player ? "CityState::PlayerAt" : "CitizenManager::WitnessAt", s.x, 2.0f, s.z);
+    }
+    EXPECT_EQ(held, GetParam().held);
+}
+
+// The player stands at (100, 25); a walker comes north up x = 60 towards
+// his lane: (60, -40), (60, -20), (60, -5), (60, 10); the player then runs
+// west to (90, 25).
+const std::vector<Sighting> kWalkerComes = {
+    {0, true, 100, 25}, {0, false, 60, -40}, {1, true, 100, 25}, {1, false, 60, -20},
+    {2, true, 100, 25}, {2, false, 60, -5},  {3, true, 90, 25},  {3, false, 60, 10}};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Witnesses, PadWitnessTest, ::testing::Values(
+    // 40 west and 45 to 30 south of the player first at frame 1 (its
+    // lower edge): the branch plays from 2.
+    WitnessCase{"SouthWest", "0 0x10\n2 on witness -40 -45 -30 -30\n2 0x1\n", kWalkerComes,
+                {0x10, 0x10, 0x1, 0x1, 0x1}},
+    // Measured from the player, not the ground: the box 30 west and 10 to
+    // 20 south holds the walker only once the player has run to x = 90.
+    WitnessCase{"FromThePlayer", "2 on witness -30 -20 -30 -10\n2 0x1\n", kWalkerComes, {0, 0, 0, 0, 0x1}},
+    // The player's place of another frame is no measure: a walker recorded
+    // in a frame without it, or before the player's first, is nothing.
+    WitnessCase{"ThePlayerOfTheSameFrame", "2 on witness -1 -1 1 1\n2 0x1\n",
+                {{0, false, 5, 5}, {1, true, 5, 5}, {2, false, 5, 5}, {3, false, 5, 5}, {3, true, 5, 5}},
+                {0, 0, 0, 0, 0x1}},
+    // Only the walker's last place counts; with none recorded (no walker
+    // about) the player's places alone meet nothing.
+    WitnessCase{"TheLastPlaceCounts", "2 on witness 0 0 10 10\n2 0x1\n",
+                {{1, true, 0, 0}, {1, false, 5, 5}, {1, false, 50, 5}, {2, true, 0, 0}, {3, true, 0, 0},
+                 {3, false, 10, 0}},
+                {0, 0, 0, 0, 0x1}},
+    // An "or" cue of another kind's wait.
+    WitnessCase{"AsAnAlternative", "2 on place 200 0 300 50\n2 0x4\n3 or witness -40 -30 -40 -10\n3 0x2\n",
+                kWalkerComes, {0, 0, 0, 0x2, 0x2}}),
+    [](const ::testing::TestParamInfo<WitnessCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
 // "back": an "or" line's branch may hold waits of its own (a detour) and end
 // with "FRAME back F", F the "or" line's frame: the script then watches that
 // wait again (only events from then count) and plays the branch that was
@@ -466,6 +531,21 @@ TEST_F(PadTest, APlaceCueWaitsOnThePlayersPositions) {
     auto onlyPlaces = [](std::string_view event) { return event == "CityState::PlayerAt"; };
     EXPECT_TRUE(PadControl::LoadScript("1 on place 0 0 1 1\n", &error, onlyPlaces)) << error;
     EXPECT_FALSE(PadControl::LoadScript("1 on place 0 0 1 1\n", &error, [](std::string_view) { return false; }));
+    EXPECT_NE(error.find("no scene records the event 'CityState::PlayerAt'"), std::string::npos) << error;
+}
+
+// A witness cue asks the runner whether anything records the walker's and
+// the player's places: both.
+TEST_F(PadTest, AWitnessCueWaitsOnTheWalkersAndThePlayersPlaces) {
+    std::string error;
+    auto both = [](std::string_view event) {
+        return event == "CitizenManager::WitnessAt" || event == "CityState::PlayerAt";
+    };
+    auto walkerOnly = [](std::string_view event) { return event == "CitizenManager::WitnessAt"; };
+    EXPECT_TRUE(PadControl::LoadScript("1 on witness -5 -5 5 5\n", &error, both)) << error;
+    EXPECT_FALSE(PadControl::LoadScript("1 on witness -5 -5 5 5\n", &error, [](std::string_view) { return false; }));
+    EXPECT_NE(error.find("no scene records the event 'CitizenManager::WitnessAt'"), std::string::npos) << error;
+    EXPECT_FALSE(PadControl::LoadScript("1 on witness -5 -5 5 5\n", &error, walkerOnly));
     EXPECT_NE(error.find("no scene records the event 'CityState::PlayerAt'"), std::string::npos) << error;
 }
 
@@ -618,6 +698,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
     BadLine{"PlacePlusSign", "3 on place +1 0 1 2", "coordinate '+1' is not a number"},
     BadLine{"PlaceBareMinus", "3 on place - 0 1 2", "coordinate '-' is not a number"},
     BadLine{"PlaceCornersSwapped", "3 on place 5 0 1 2", "the box's corners go lowest first (X0 <= X1 and Z0 <= Z1)"},
+    BadLine{"WitnessWithThreeCorners", "3 on witness -1 -2 3", "'witness' takes a box around the player (FRAME on witness DX0 DZ0 DX1 DZ1), the line gives 3 words after it"},
+    BadLine{"WitnessWithMore", "3 or witness 1 2 3 4 5", "(FRAME or witness DX0 DZ0 DX1 DZ1), the line gives 5 or more words"},
+    BadLine{"WitnessTooFar", "3 on witness -1 -2 10000.001 4", "coordinate '10000.001' is not a number from -10000 to 10000"},
+    BadLine{"WitnessNotANumber", "3 on witness a -2 3 4", "coordinate 'a' is not a number"},
+    BadLine{"WitnessFourDecimals", "3 on witness -1 -2.0001 3 4", "(at most three decimals)"},
+    BadLine{"WitnessHex", "3 on witness -1 -2 0x3 4", "coordinate '0x3' is not a number"},
+    BadLine{"WitnessCornersSwapped", "3 on witness -1 5 3 4", "the box's corners go lowest first (X0 <= X1 and Z0 <= Z1)"},
     BadLine{"BackWithoutItsFrame", "3 back", "'back' takes the frame of the 'or' line whose wait the script goes back to (FRAME back F), the line gives 0 words"},
     BadLine{"BackWithMore", "3 back 1 2", "the line gives 2 words after it"},
     BadLine{"BackNotAFrame", "3 back x", "'x' is not a frame"},

@@ -17,9 +17,10 @@ void CopyCut(uint16_t* dst, const uint16_t* src, int max) {
 
 constexpr uint16_t kPdeditDepth = 10752;
 constexpr int kRateFont = 3;
-// The panel's points (name, rate, memo) from the list row it opens at: the
-// panel movie's four position groups are not named anywhere, so the points
-// are the panel's own.
+// The panel's points (name, rate, memo) from the list row it opens at. The
+// editor's description stops at "the panel's position groups (4 groups)"
+// and "loads the positions from the panel's movie": no group, point or order
+// is named, so the points are the panel's own.
 constexpr int kNameX = 100, kNameY = 20, kRateX = 160, kRateY = 60, kMemoX = 100, kMemoY = 90;
 int16_t g_x, g_y;
 

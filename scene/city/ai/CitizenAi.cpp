@@ -487,7 +487,7 @@ void CitizenPasserbyAi::React() {
             PlayRecords_AddCount(PlayRecordsPtr, kAlertCounter, 1);
             reactionResult = 2;
             GetSePlayer()->PlayByKey(kAlertSound);
-        } else if (character->IsUnlisted() && (model == 855 || model == 823) && !GameFlagTest(kWitnessFlag) &&
+        } else if (character->IsUnlisted() && IsWitnessModel(model) && !GameFlagTest(kWitnessFlag) &&
                    !BalanceTable_IsWitnessBlocked(BalanceTablePtr)) {
             reactionResult = 1;
             GetSePlayer()->PlayByKey(kStaggerSound);

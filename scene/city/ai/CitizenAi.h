@@ -59,6 +59,8 @@ public:
     static constexpr uint32_t kStagger = 0xA198C213u, kAngry = 0x296112B2u, kQuietBump = 0xB6270A03u;
     static constexpr uint32_t kWitnessFlag = 0x5B4B292Au, kAlertFlag = 0x10C70C97u;
     static constexpr uint32_t kStaggerSound = 0x3F2B8226u, kAlertSound = 0xC798C584u;
+    // The unlisted walkers a bump turns into witnesses, and then avengers.
+    static bool IsWitnessModel(int model) { return model == 855 || model == 823; }
 
     CitizenPasserbyAi();
     void SetCharacter(CharacterBase* character) override;

@@ -367,6 +367,14 @@ int PlayerCtrlPc::FootstepVolume(float distance) {
     return int((100.0f + e) * 1.28f);
 }
 
+float PlayerCtrlPc::EyeDistance(const CharacterBase* c) {
+    const Camera* cam = CharacterBase::GetCamera();
+    if (!cam) return c->cameraDistance;
+    const float dx = c->Position().x - cam->eye.x, dy = c->Position().y - cam->eye.y,
+                dz = c->Position().z - cam->eye.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 bool PlayerCtrlPc::PlayMotion(uint32_t key) {
     if (IsWeakened()) key = RemapMotion(key);
     if (!PlayerCtrlBase::PlayMotion(key)) return false;
@@ -741,7 +749,7 @@ void PlayerCtrlPc::UpdateMove(float dt) {
         const int events = MotionFrameEventTable::CrossedEvents(footsteps, int(lastFrame), int(motion->position));
         if (events & 3) {
             const int cue = 4 * (character->groundMaterial - 1) + (p == 2 ? 2 : 0) + ((events & 2) ? 1 : 0);
-            GetSePlayer()->PlayCueVolume(CityBank(), cue, FootstepVolume(character->cameraDistance));
+            GetSePlayer()->PlayCueVolume(CityBank(), cue, FootstepVolume(EyeDistance(character)));
         }
     }
     if (!CityState::IsNetworkMode()) PlayRecords_AddDistance(PlayRecordsPtr, std::sqrt(sx * sx + sz * sz) * 0.0001f);

@@ -118,6 +118,9 @@ public:
 
     // The footstep volume (0..128) at `distance` from the camera.
     static int FootstepVolume(float distance);
+    // How far the character is from the current camera's eye (3-D); without
+    // a camera, the ground distance the character keeps.
+    static float EyeDistance(const CharacterBase* c);
 
     const uint8_t* footsteps;
     float lastFrame;

@@ -17,6 +17,7 @@
 #include "host/ObjectManager.h"
 #include "host/Random.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ai/CharacterMoveScript.h"
@@ -886,6 +887,32 @@ void CitizenManager::Update(float dt) {
     }
     const int order[9] = {8, 0, 9, 1, 4, 5, 6, 10, 12};
     for (int l : order) UpdateList(l, dt);
+    TraceWitness();
+}
+
+void CitizenManager::TraceWitness() const {
+    CityState* cs = Town();
+    if (!cs || !cs->player) return;
+    const Vector3& p = cs->player->Position();
+    const CharacterBase* nearest = nullptr;
+    float best = 0.0f;
+    for (CitizenContainerNode* n = lists[kActiveWalkers].First(); n; n = n->Next()) {
+        const CharacterBase* c = n->Character();
+        if (!c->record || !(c->stateFlags & CharacterBase::kActive)) continue;
+        if (!CitizenPasserbyAi::IsWitnessModel(RecModel(c->record)) || !c->IsUnlisted()) continue;
+        // Only a walker on its way is bumped (BumpPlayer).
+        const CitizenPasserbyAi* ai = dynamic_cast<const CitizenPasserbyAi*>(c->ai);
+        if (!ai || ai->GetState() != CitizenPasserbyAi::kWalking) continue;
+        const float dx = c->Position().x - p.x, dz = c->Position().z - p.z;
+        const float d = dx * dx + dz * dz;
+        if (!nearest || d < best) {
+            nearest = c;
+            best = d;
+        }
+    }
+    if (nearest)
+        HostTrace::Event("CitizenManager::WitnessAt", nearest->Position().x, nearest->Position().y,
+                         nearest->Position().z);
 }
 
 template <typename Visit>

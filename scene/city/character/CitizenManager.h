@@ -169,6 +169,10 @@ public:
     void ShowAll();
     void ParkById(int scriptId, bool restore);
     void UpdateMinimapPoints(bool forced);
+    // Records where the walker nearest the player stands among those a bump
+    // turns into witnesses (and then avengers): a reader of the trace can go
+    // and meet it. Nothing when no such walker walks.
+    void TraceWitness() const;
 
     // A new walker controller for `character` (kept by the caller).
     CitizenPasserbyAi* CreateWalkerAi(CharacterBase* character);

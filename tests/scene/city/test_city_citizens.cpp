@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "common/bytes/Bytes.h"
@@ -368,6 +369,57 @@ TEST_F(CityCitizens, ABumpedWitnessAsksToTurnAvengerOnlyWhileTheTownsEventsRun) 
                   eventsOff ? city::CityCharacterAiBase::kNoRequest : city::CityCharacterAiBase::kRequestAvenger1)
             << (eventsOff ? "events off" : "events on");
     }
+}
+
+// After each update the town records where the walker nearest the player
+// stands among those a bump turns avenger (unlisted 855s and 823s on their
+// way), so that a pad can go and meet it; other walkers, and one reacting
+// to a bump, are no such walker, and with none about nothing is recorded.
+TEST_F(CityCitizens, TheNearestWalkerABumpTurnsAvengerIsRecorded) {
+    Citizens({CitizenRow(855, 1, 0, 0), CitizenRow(823, 1, 0, 0), CitizenRow(803, 1, 0, 0)});
+    city::CityState* town = Enter();
+    CitizenManager* m = town->citizens;
+    Frame(town);
+    for (int i = 0; i < 3; ++i) m->Update(2.0f);  // one walker sent out every two seconds
+    std::map<int, city::CharacterBase*> walkers;
+    for (city::CitizenContainerNode* n = m->lists[CitizenManager::kActiveWalkers].First(); n; n = n->Next())
+        walkers[ReadS16LE(n->Character()->record)] = n->Character();
+    ASSERT_EQ(walkers.size(), 3u);
+    struct Case {
+        const char* name;
+        float x855, x823, x803;  // east of the player, at his z
+        bool reacting855;
+        float wantX;
+    };
+    const Case cases[] = {
+        {"the nearer of two", 10, -30, 5, false, 10},
+        {"the other walkers are none", 50, -40, 1, false, -40},
+        {"a reacting one is none", 10, 30, -2, true, 30},
+    };
+    town->player->Position() = Vector3{100.0f, 2.0f, 50.0f};
+    for (const Case& c : cases) {
+        const float xs[3] = {c.x855, c.x823, c.x803};
+        const int models[3] = {855, 823, 803};
+        for (int i = 0; i < 3; ++i) {
+            walkers[models[i]]->Position() = Vector3{100.0f + xs[i], 2.0f, 50.0f};
+            auto* ai = dynamic_cast<city::CitizenPasserbyAi*>(walkers[models[i]]->ai);
+            ASSERT_NE(ai, nullptr);
+            ai->passerbyState = models[i] == 855 && c.reacting855 ? city::CitizenPasserbyAi::kReacting
+                                                                 : city::CitizenPasserbyAi::kWalking;
+        }
+        const size_t before = HostTrace::EventCount("CitizenManager::WitnessAt");
+        m->TraceWitness();
+        ASSERT_EQ(HostTrace::EventCount("CitizenManager::WitnessAt") - before, 1u) << c.name;
+        const TraceRecord* r = HostTrace::Last("CitizenManager::WitnessAt");
+        ASSERT_NE(r, nullptr);
+        EXPECT_FLOAT_EQ(float(r->args[0].AsFloat()), 100.0f + c.wantX) << c.name;
+        EXPECT_FLOAT_EQ(float(r->args[2].AsFloat()), 50.0f) << c.name;
+    }
+    // Neither witness on its way (the 855 still reacting): nothing.
+    dynamic_cast<city::CitizenPasserbyAi*>(walkers[823]->ai)->passerbyState = city::CitizenPasserbyAi::kFading;
+    const size_t before = HostTrace::EventCount("CitizenManager::WitnessAt");
+    m->TraceWitness();
+    EXPECT_EQ(HostTrace::EventCount("CitizenManager::WitnessAt"), before);
 }
 
 // At a node the next link is drawn by the links' weights: a way point of

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/NetState.h"
@@ -202,6 +203,24 @@ TEST(CityPlayerFootsteps, TheVolumeFallsFromOneHundredToOneHundredSeventyUnits) 
         int volume;
     } cases[] = {{40, 128}, {100, 128}, {150, 64}, {170, 38}, {200, 38}};
     for (const auto& k : cases) EXPECT_EQ(PlayerCtrlPc::FootstepVolume(k.distance), k.volume) << k.distance;
+}
+
+// The footsteps are as far as the camera's eye: a camera 150 above the
+// player hears them at 64, though it stands right over them.
+TEST_F(CityPlayerCtrl, FootstepsAreAsFarAsTheCamerasEye) {
+    city::CityState* town = EnterFree();
+    city::PlayerTypeBMale* p = town->player;
+    Camera* saved = city::CharacterBase::GetCamera();
+    Camera above;
+    above.eye = Vector3{p->Position().x, p->Position().y + 150.0f, p->Position().z};
+    city::CharacterBase::SetCamera(&above);
+    p->cameraDistance = 0.0f;  // the ground distance
+    EXPECT_FLOAT_EQ(PlayerCtrlPc::EyeDistance(p), 150.0f);
+    EXPECT_EQ(PlayerCtrlPc::FootstepVolume(PlayerCtrlPc::EyeDistance(p)), 64);
+    city::CharacterBase::SetCamera(saved);
+    if (!saved) {
+        EXPECT_FLOAT_EQ(PlayerCtrlPc::EyeDistance(p), 0.0f) << "no camera: the kept ground distance";
+    }
 }
 
 TEST_F(CityPlayerCtrl, AScriptFreezesThePlayerAndItsEndReleasesIt) {
