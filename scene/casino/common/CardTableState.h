@@ -25,7 +25,7 @@ public:
     ~CardTableState() override;
 
     // Closes the message window and removes the listener.
-    virtual void OnMessage(MessageWindow* window, int messageId, const int* answer);
+    void OnMessage(MessageWindow* window, int messageId, const int* answer) override;
     static void MessageListener(void* context, MessageWindow* window, int messageId, const int* answer);
 
     int32_t state;

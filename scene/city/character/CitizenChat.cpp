@@ -117,7 +117,6 @@ void CitizenChat::Update(const Vector3& player, int ticks, float dt) {
     const uint32_t argb = uint32_t(alpha_) << 24 | 0xFFFFFFu;
     planeA_->SetColour(argb);
     planeB_->SetColour(argb);
-    text_->SetAlpha(alpha_, false);
     text_->SetColour(argb);
     TickDelay(dt);
 }

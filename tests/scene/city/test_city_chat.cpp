@@ -162,6 +162,7 @@ TEST_F(ChatBalloon, FadesInBySixtyFourAndShowsOnTheFourthUpdate) {
     balloon.Update(near, 1, kDt);
     EXPECT_EQ(balloon.state, CitizenChatBase::kOpening);  // the first update only moves on
     std::vector<int> alphas;
+    HostTrace::Reset();
     for (int i = 0; i < 4; ++i) {
         balloon.Update(near, 1, kDt);
         alphas.push_back(balloon.Alpha());
@@ -169,6 +170,11 @@ TEST_F(ChatBalloon, FadesInBySixtyFourAndShowsOnTheFourthUpdate) {
     EXPECT_EQ(alphas, (std::vector<int>{64, 128, 192, 255}));
     EXPECT_EQ(balloon.state, CitizenChatBase::kShowing);
     EXPECT_EQ(balloon.Text()->Alpha(), 255);
+    // The text takes each step's alpha once, marked as fading until it is full.
+    std::vector<std::pair<int, int>> textAlphas;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "ChatText::SetAlpha") textAlphas.emplace_back(int(r.args[1].AsInt()), int(r.args[2].AsInt()));
+    EXPECT_EQ(textAlphas, (std::vector<std::pair<int, int>>{{64, 1}, {128, 1}, {192, 1}, {255, 0}}));
 }
 
 TEST_F(ChatBalloon, DriftsAwayFromTheNearerEdgeAtMostPointTwoOne) {
@@ -221,6 +227,7 @@ TEST_F(ChatBalloon, LeavingRangeClosesAndItFadesOnlyOffTheScreen) {
     int updates = 0;
     while (balloon.state != CitizenChatBase::kIdle && updates < 5000) balloon.Update(near, 10, kDt), ++updates;
     EXPECT_EQ(balloon.state, CitizenChatBase::kIdle);
+    EXPECT_EQ(balloon.Text()->Alpha(), 0) << "the text fades out with its colour";
     EXPECT_GE(balloon.Window()->X() + CitizenChat::kWidth, CitizenChat::kScreenWidth);
     balloon.Update(near, 1, kDt);
     EXPECT_FALSE(balloon.Window()->IsShown()) << "an idle balloon hides its window";
