@@ -194,6 +194,28 @@ TEST_F(ChatBalloon, DriftsAwayFromTheNearerEdgeAtMostPointTwoOne) {
     EXPECT_NEAR(balloon.Window()->X() - x0, 3 * balloon.DriftX(), 1e-4f);
 }
 
+// The drift's factor is (r mod 5 + 10) / 10 of the generator's raw 32-bit
+// value, one draw a start.
+TEST_F(ChatBalloon, TheDriftTakesTheRawDrawModuloFive) {
+    struct Case {
+        uint32_t raw;
+        float anchor, drift;
+    } cases[] = {
+        {0xFFFFFFFFu, 150.0f, -0.15f},
+        {4u, 150.0f, -0.21f},
+        {0x80000002u, 280.0f, 0.15f},  // 2^31 + 2 leaves 0 modulo 5
+        {7u, 280.0f, 0.18f},
+    };
+    for (const Case& c : cases) {
+        HostTrace::SetResult("RandomGenerator::Raw", c.raw);
+        const size_t draws = HostTrace::Count("RandomGenerator::Raw");
+        ASSERT_TRUE(Start(c.anchor));
+        HostTrace::ClearResults();
+        EXPECT_NEAR(balloon.DriftX(), c.drift, 1e-6f) << c.raw;
+        EXPECT_EQ(HostTrace::Count("RandomGenerator::Raw"), draws + 1) << c.raw;
+    }
+}
+
 TEST_F(ChatBalloon, LeavingRangeClosesAndItFadesOnlyOffTheScreen) {
     ASSERT_TRUE(Start(200, 40));
     for (int i = 0; i < 5; ++i) balloon.Update(near, 1, kDt);
