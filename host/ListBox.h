@@ -84,6 +84,8 @@ public:
     ListBoxItems& operator=(const ListBoxItems&) = delete;
     ~ListBoxItems();
     ListBoxItem* AddEmptyItem();
+    // A new row with `text` (recorded).
+    ListBoxItem* AddItem(const char* text);
     void Clear();
     int Count() const { return count_; }
     // Item `row`, or null outside the list.

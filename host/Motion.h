@@ -112,6 +112,8 @@ public:
     // The motion `key` of `library` into `out` (emptied when the library has
     // no such motion, or there is no library); whether it was found.
     static bool Find(MotionLibrary* library, MotionRef* out, uint32_t key);
+    // The same by the motion's name (its key is the name's hash; recorded).
+    static bool FindByName(MotionLibrary* library, MotionRef* out, const char* name);
 
 private:
     friend struct MotionAccess;

@@ -13,6 +13,9 @@ struct ColorArgb {
 
 Vector3* Vector3Set(Vector3* v, float x, float y, float z);
 ColorArgb ColorFromArgb(uint32_t argb);
+// Sets `c` from its four components (each 0..255, the low byte taken) and
+// returns it.
+ColorArgb* ColorSetComponents(ColorArgb* c, int a, int r, int g, int b);
 
 // Pure maths, not recorded.
 // value limited to low..high (low wins when the two cross).

@@ -68,9 +68,10 @@ public:
     void Setup(int lines);
     void SetStyle(int style);
     void SetText(const char* text, int align, int spacing);
-    // `fading`: the alpha is still changing.
+    // `fading`: the alpha is still changing (recorded).
     void SetAlpha(int alpha, bool fading);
-    void SetColour(uint32_t argb) { colour_ = argb; }
+    // The text's colour; its top byte is the alpha the text is drawn with.
+    void SetColour(uint32_t argb);
     void DrawIn(const NullWindow::Rect& rect);
     // Forgets the text.
     void Clear() { text_.clear(); }

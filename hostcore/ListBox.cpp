@@ -55,6 +55,12 @@ ListBoxItem* ListBoxItems::AddEmptyItem() {
     ++count_;
     return item;
 }
+ListBoxItem* ListBoxItems::AddItem(const char* text) {
+    HOST_CALL(text);
+    ListBoxItem* item = AddEmptyItem();
+    item->SetText(text);
+    return item;
+}
 void ListBoxItems::Clear() {
     // Rows whose texts are all in place own nothing: a screen that closes
     // its lists need not walk every cell of them.

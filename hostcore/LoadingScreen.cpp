@@ -21,6 +21,14 @@ void Stop() {
     HOST_CALL();
 }
 bool IsRunning() { return g_running; }
+void Show() {
+    g_running = true;
+    HOST_CALL();
+}
+void Hide() {
+    g_running = false;
+    HOST_CALL();
+}
 void ShowBusy() {
     g_busyShown = true;
     HOST_CALL();

@@ -224,6 +224,11 @@ bool MotionLibrary::Find(MotionLibrary* library, MotionRef* out, uint32_t key) {
     return bool(*out);
 }
 
+bool MotionLibrary::FindByName(MotionLibrary* library, MotionRef* out, const char* name) {
+    HOST_CALL(static_cast<const void*>(library), name ? name : "");
+    return Find(library, out, HashName(name ? name : ""));
+}
+
 namespace {
 // The stand-in's figure skeleton: 20 named nodes at their place in model
 // space (the figure stands at the origin facing +z, 17 units tall) and each

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/Trace.h"
+
 Vector3* Vector3Set(Vector3* v, float x, float y, float z) {
     v->x = x;
     v->y = y;
@@ -10,6 +12,12 @@ Vector3* Vector3Set(Vector3* v, float x, float y, float z) {
 }
 
 ColorArgb ColorFromArgb(uint32_t argb) { return ColorArgb{argb}; }
+
+ColorArgb* ColorSetComponents(ColorArgb* c, int a, int r, int g, int b) {
+    HOST_CALL(a, r, g, b);
+    c->argb = uint32_t(a & 0xFF) << 24 | uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
+    return c;
+}
 
 float ClampFloat(float value, float low, float high) {
     if (value > high) value = high;

@@ -31,7 +31,14 @@ ChatText::~ChatText() { HostTrace::ObjectReleased(this); }
 void ChatText::Setup(int lines) { lines_ = lines; }
 void ChatText::SetStyle(int style) { style_ = style; }
 void ChatText::SetText(const char* text, int, int) { text_ = text ? text : ""; }
-void ChatText::SetAlpha(int alpha, bool) { alpha_ = alpha; }
+void ChatText::SetAlpha(int alpha, bool fading) {
+    alpha_ = alpha;
+    HOST_CALL(static_cast<const void*>(this), alpha, fading);
+}
+void ChatText::SetColour(uint32_t argb) {
+    colour_ = argb;
+    alpha_ = int(argb >> 24);
+}
 void ChatText::DrawIn(const NullWindow::Rect& rect) {
     HOST_CALL(static_cast<const void*>(this), int(rect.x), int(rect.y), text_.c_str(), alpha_);
 }

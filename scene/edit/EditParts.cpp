@@ -208,8 +208,9 @@ uint32_t Shifted(uint32_t argb, const HsvColor& shift) {
 
 uint32_t ChannelSwatchColor(const HsvColor& shift, int lo, int hi) {
     if (shift.s < -0.99999988f) {
-        const uint32_t g = uint32_t(int(Fraction(int(shift.v * 100.0f), lo, hi) * 255.0f));
-        return 0xFF000000u | g << 16 | g << 8 | g;
+        const int g = int(Fraction(int(shift.v * 100.0f), lo, hi) * 255.0f);
+        ColorArgb grey;
+        return ColorSetComponents(&grey, 255, g, g, g)->argb;
     }
     return Shifted(0xFF0000FFu, shift);
 }

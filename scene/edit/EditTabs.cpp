@@ -76,8 +76,7 @@ void EditMenuTabAbstract::ReleaseList() {
 
 ListBoxItem* EditMenuTabAbstract::AddItem(const char* text, int value, int kind, void* data) {
     if (!list_) return nullptr;
-    ListBoxItem* item = list_->GetItems()->AddEmptyItem();
-    item->SetText(text);
+    ListBoxItem* item = list_->GetItems()->AddItem(text);
     item->SetValue(value);
     item->SetValue2(kind);
     item->SetData(data);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "host/Graphics.h"
-#include "host/NameHash.h"
 #include "host/ObjectManager.h"
 #include "scene/common/StaticInit.h"
 
@@ -36,7 +35,7 @@ TitleCharacter::~TitleCharacter() {}
 MotionRef TitleCharacter::Find(int column) const {
     MotionRef m;
     if (type >= 0 && type < kTitleCharacterTypes && column >= 0 && column < 5)
-        MotionLibrary::Find(library, &m, HashName(TitleCharacterMotionTable[type].motions[column]));
+        MotionLibrary::FindByName(library, &m, TitleCharacterMotionTable[type].motions[column]);
     return m;
 }
 

@@ -2,30 +2,41 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "host/MainHeap.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
+#include "host/SecondHeap.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr int kMainHeap = 0;
-constexpr int kSecondHeap = 1;
-constexpr size_t kBufferAlignment = 64;
+enum Heap { kMainHeap, kSecondHeap };
+
+void* HeapAlloc(Heap heap, size_t bytes) {
+    return heap == kMainHeap ? MainHeap::Alloc(bytes) : SecondHeap::Alloc(bytes);
+}
+
+void HeapFree(Heap heap, const void* block) {
+    if (heap == kMainHeap)
+        MainHeap::Free(block);
+    else
+        SecondHeap::Free(block);
+}
 
 // Unpack resource `name` into a new block of `heap`; null when it is missing
 // or damaged (the layouts are then built empty).
-void* Unpack(const char* name, int heap, uint32_t* unpackedSize = nullptr) {
+void* Unpack(const char* name, Heap heap, uint32_t* unpackedSize = nullptr) {
     const ResourceManager* rm = GetResourceManager();
     const void* data = rm->GetDataByName(name);
     const uint32_t size = rm->GetSizeByName(name);
     const uint32_t unpacked = ResourceUnpackedSize(data, size);
     if (!data || unpacked == 0) return nullptr;
-    void* buffer = AllocAligned(unpacked, kBufferAlignment, heap);
+    void* buffer = HeapAlloc(heap, unpacked);
     if (buffer && !ResourceUnpack(buffer, unpacked, data, size)) {
-        FreeAligned(buffer);
+        HeapFree(heap, buffer);
         buffer = nullptr;
     }
     if (buffer && unpackedSize) *unpackedSize = unpacked;
@@ -62,8 +73,8 @@ void TitleResource::Load() {
 }
 
 void TitleResource::Unload() {
-    FreeAligned(cseData);
-    FreeAligned(cseTexture);
+    MainHeap::Free(cseData);
+    SecondHeap::Free(cseTexture);
     cseData = cseTexture = nullptr;
 }
 
@@ -73,8 +84,8 @@ void TitleMotion::Load() {
     const uint32_t size = rm->GetSizeByName("MOT");
     const uint32_t unpacked = ResourceUnpackedSize(data, size);
     if (!data || unpacked == 0) return;
-    void* buffer = AllocAligned(unpacked, kBufferAlignment, kMainHeap);
+    void* buffer = MainHeap::Alloc(unpacked);
     if (!buffer) return;
     if (ResourceUnpack(buffer, unpacked, data, size)) library.LoadPack(buffer, unpacked, 0, -1);
-    FreeAligned(buffer);
+    MainHeap::Free(buffer);
 }

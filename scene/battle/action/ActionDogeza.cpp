@@ -226,7 +226,7 @@ void ActionDogeza::UpdateWinner(float step) {
                 dogezaBeggar->ReloadModel(0, -1);
             }
             timer = 240.0f;
-            LoadingScreen::Start(0);
+            LoadingScreen::Show();
             this->step = 11;
             break;
         case 11:
@@ -260,7 +260,7 @@ void ActionDogeza::UpdateWinner(float step) {
             if (timer >= 0.0f) break;
             if (BattleCameraDogeza* camera = DogezaCamera()) camera->Begin();
             GetScreenFader()->FadeTo(ColorFromArgb(0), 1.0f, 0.0f);
-            LoadingScreen::Stop();
+            LoadingScreen::Hide();
             this->step = 30;
             break;
         case 30: {

@@ -122,7 +122,7 @@ void ActionFatality::OpenChoice() {
     int kind = team ? (heat ? 3 : 1) : (heat ? 2 : 0);
     if (m->rankingBattle || m->targetBattle) kind = 2;
     m->choicePrompt->Start(true);
-    m->choicePrompt->SetMode(kind);
+    m->choicePrompt->SetKind(kind);
 }
 
 int ActionFatality::GetResult() {

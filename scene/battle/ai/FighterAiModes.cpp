@@ -435,7 +435,7 @@ void FighterAi::ModeDashStrike() {
         }
         return;
     }
-    if (own != 12 && own != 66 && own != kDashing) SetMode(kModeDecide);
+    if (own != 12 && own != 66) SetMode(kModeDecide);
 }
 
 void FighterAi::ModeStepStrike() {
@@ -604,7 +604,7 @@ void FighterAi::ModeDashGrab() {
         }
         return;
     }
-    if (own != 7 && own != 45 && own != kDashing) SetMode(kModeDecide);
+    if (own != 7 && own != 45) SetMode(kModeDecide);
 }
 
 void FighterAi::ModeHoldPush() { ModeHoldStrike(); }
@@ -794,8 +794,6 @@ void FighterAi::ModeThrowWeapon() {
             } else if (Facing(fighter) <= 5.0f) {
                 Press(kGrab);
                 step = 3;
-            } else {
-                SteerRelative(0);
             }
             return;
         case 3:

@@ -103,7 +103,7 @@ void BattleChoicePrompt::Start(bool on) {
     active = waiting = on;
 }
 
-void BattleChoicePrompt::SetMode(int m) {
+void BattleChoicePrompt::SetKind(int m) {
     mode = m;
     if (!layout) return;
     if (!SquareOffered(m)) buttons[0]->PlayAnimation(kAnimCircle, kDimFrame);
@@ -135,7 +135,7 @@ void BattleChoicePrompt::SetSuspended(bool on) {
         return;
     }
     for (CSENode* b : buttons) b->PlayAnimation(ScreenKeys::kAnimLoop);
-    SetMode(mode);
+    SetKind(mode);
 }
 
 bool BattleChoicePrompt::Update() {
@@ -144,7 +144,7 @@ bool BattleChoicePrompt::Update() {
         for (const ChoiceButton& c : kChoices) {
             if (!c.offered(mode) || !Pad::IsPressed(c.mask)) continue;
             if (layout) layout->GetNodeAt(0)->PlayAnimation(c.anim);
-            SetMode(mode);
+            SetKind(mode);
             waiting = false;
             chosenButton = c.mask;
             chosenIndex = uint8_t(c.index);

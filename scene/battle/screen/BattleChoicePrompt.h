@@ -21,7 +21,7 @@ public:
     void Reset();
 
     void Start(bool active);
-    void SetMode(int mode);
+    void SetKind(int mode);
     void SetSuspended(bool suspended);
     // False once the chosen button's animation has finished; true otherwise
     // (also while not active or suspended).

@@ -337,7 +337,7 @@ void EnemyAiBase::UpdateConfront(float) {
     if (!character->motion.ended) return;
     flags |= kViaConfront;
     const int32_t first = BattleSetupPtr->S32(BattleSetup::RecordOffset(0));
-    if (first < GetFreeSkill(PlayerDataPtr, 6) - 10 && (GetRandom()->Next() & 1u)) {
+    if (first < GetFreeSkill(PlayerDataPtr, 6) - 10 && (GetRandom()->Raw() & 1u)) {
         GetSePlayer()->PlayByKey(kFleeSound);
         ChangeState(kFlee);
     } else {

@@ -70,7 +70,7 @@ bool CitizenChat::Start(const BalloonParams& params) {
     alpha_ = 0;
     text_->SetText(params.text, 1, 4);
     // 0.15 to 0.21 pixels a tick, away from the nearer screen edge.
-    const float speed = 0.15f * float(GetRandom()->Next() % 5u + 10u) / 10.0f;
+    const float speed = 0.15f * float(GetRandom()->Raw() % 5u + 10u) / 10.0f;
     velocity_ = Vector3{params.anchor[0] < 200.0f ? -speed : speed, 0.0f, 0.0f};
     if (windowA_) {
         windowA_->SetX(params.anchor[0]), windowA_->SetY(params.anchor[1]);
@@ -117,7 +117,6 @@ void CitizenChat::Update(const Vector3& player, int ticks, float dt) {
     const uint32_t argb = uint32_t(alpha_) << 24 | 0xFFFFFFu;
     planeA_->SetColour(argb);
     planeB_->SetColour(argb);
-    text_->SetAlpha(alpha_, false);
     text_->SetColour(argb);
     TickDelay(dt);
 }

@@ -72,7 +72,9 @@ public:
 
     void Set(AbstractCallObject* next);
     void Release();
-    // Drops the object without ending it (entering the town).
+    // Drops the object without ending it (entering the town). The start
+    // mark goes with it: left set, the next object handed over would be
+    // updated and drawn without ever being started.
     void Forget() { object = nullptr, started = 0; }
     void Update(float dt);
     void Draw();

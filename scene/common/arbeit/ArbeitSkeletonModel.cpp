@@ -35,7 +35,7 @@ bool ArbeitSkeletonModel::GetBoneMatrix(Matrix4* out, int bone) {
         Matrix::SetIdentity(out);
         return false;
     }
-    *out = *m;
+    Matrix::Copy(out, m);
     return true;
 }
 

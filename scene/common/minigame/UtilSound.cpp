@@ -33,8 +33,9 @@ void Util_PlayBgm(int index) {
     std::snprintf(path, sizeof path, "sound/%s", *name);
     StreamPlayer* player = GetStreamPlayer();
     player->Stop(1);
-    // The host's stream player loads a slot and starts it with its fade in one call.
-    player->Play(0, path, 30);
+    player->CloseAll();
+    player->LoadSlot(0, path, 0);
+    player->PlaySlot(0, 30, 0, 0);
 }
 
 void Util_StopBgm() { GetStreamPlayer()->Stop(30); }

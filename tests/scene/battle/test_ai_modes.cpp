@@ -179,6 +179,47 @@ TEST_P(AiWalkTest, WalkHeadsRelativeToTheOpponent) {
 INSTANTIATE_TEST_SUITE_P(Modes, AiWalkTest, ::testing::Values(WalkCase{"Toward", 3, true}, WalkCase{"Away", 5, false}),
                          [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
 
+// The dash strike and dash grab wait in their strike or grab once the press
+// is made; a fighter still dashing then (a dash that took no press, as a
+// boss's own run) sends the AI back to deciding.
+TEST_F(AiModesTest, DashStrikeAndGrabGiveUpWhenTheDashTookNoPress) {
+    for (const int mode : {19, 27}) {
+        EnterFight({1});
+        for (int i = 0; i < 5; ++i) Frame();  // past the steps that press nothing
+        ai_->SetMode(mode);
+        ai_->step = 2;
+        enemy_->action->ChangeAction(2);
+        ASSERT_EQ(enemy_->action->currentId, 2);
+        enemy_->action->rerun = 0;
+        ai_->modeChanges = 0;
+        Frame();
+        EXPECT_NE(ai_->mode, mode) << "mode " << mode;
+        EXPECT_EQ(ai_->history[1], FighterAi::kModeDecide) << "mode " << mode;
+        TearDown();
+        SetUp();
+    }
+}
+
+// Throwing the weapon waits, walking, until the fighter faces its opponent
+// within 5 degrees; the mode itself does not turn it.
+TEST_F(AiModesTest, WeaponThrowWaitsToFaceWithoutSteering) {
+    EnterFight({1});
+    for (int i = 0; i < 5; ++i) Frame();  // past the steps that press nothing
+    FighterAt(0)->body->Move(Vector3{0, 0, 30});
+    const float toward = AngleToXZ(&enemy_->GetPosition(), &FighterAt(0)->GetPosition());
+    enemy_->facing->angles.y = enemy_->facing->motionAngles.y = AngleAdd(toward, 90.0f);
+    ai_->SetMode(41);
+    ai_->step = 2;
+    enemy_->action->rerun = 0;
+    Frame();
+    ASSERT_GT(ai_->runs, 4);
+    ASSERT_EQ(enemy_->action->currentId, 0);
+    EXPECT_EQ(ai_->mode, 41);
+    EXPECT_EQ(ai_->step, 2);
+    EXPECT_EQ(enemy_->pad->stickX, 0.0f);
+    EXPECT_EQ(enemy_->pad->stickY, 0.0f);
+}
+
 // An AI-driven street fight: the enemy closes in and strikes through the
 // same command input a pad drives; its strikes reach the player. A press of
 // the strike while the walk still holds the stick toward the player makes

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/BattleRecords.h"
+#include "host/LoadingScreen.h"
 #include "host/NetState.h"
 #include "host/ObjectManager.h"
 #include "hostcore/control/MotionControl.h"
@@ -197,11 +198,15 @@ TEST_F(EndingsTest, TheKneelSceneWaitsForThePeersMessageThenMovesOnTheBeat) {
     ActionDogeza::StartSequence();
     ActionDogeza* d = f_[0]->action->dogeza;
     d->step = 10;  // the screen has gone black
+    HostTrace::Reset();
     for (int i = 0; i < 2000 && d->step != 14; ++i) {
         d->Update(1.0f);
         manager_->modelLoad->Update();  // the beggar's rebuilt model loads
     }
     ASSERT_EQ(d->step, 14);
+    // The loading display is up while the beggar's model is rebuilt.
+    EXPECT_EQ(HostTrace::Count("LoadingScreen::Show"), 1u);
+    EXPECT_TRUE(LoadingScreen::IsRunning());
     EXPECT_EQ(peer.LastMessage(), ActionDogeza::kMeetMessage);
     for (int i = 0; i < 3000; ++i) d->Update(1.0f);
     EXPECT_EQ(d->step, 14);
@@ -209,6 +214,11 @@ TEST_F(EndingsTest, TheKneelSceneWaitsForThePeersMessageThenMovesOnTheBeat) {
     for (int i = 0; i < 200 && d->step == 14; ++i) d->Update(1.0f);
     EXPECT_EQ(d->step, 20);
     EXPECT_FLOAT_EQ(d->beat, 135.0f);  // the beat that was due does not sound
+    // ... and goes as the placed scene fades in.
+    for (int i = 0; i < 10 && d->step != 30; ++i) d->Update(1.0f);
+    EXPECT_EQ(d->step, 30);
+    EXPECT_EQ(HostTrace::Count("LoadingScreen::Hide"), 1u);
+    EXPECT_FALSE(LoadingScreen::IsRunning());
     AdhocControl::UnlinkAll(&peer);
     AdhocControl::SetActive(false);
 }

@@ -420,7 +420,7 @@ TEST_P(ChoiceModeTest, TakesOnlyOfferedButtonsSquareFirst) {
     BattleChoicePrompt c;
     c.Create(&resources);
     c.Start(true);
-    c.SetMode(GetParam().mode);
+    c.SetKind(GetParam().mode);
     PadControl::SetHeld(GetParam().held);
     EXPECT_TRUE(c.Update());
     EXPECT_EQ(c.chosenButton, GetParam().chosen);
@@ -436,7 +436,7 @@ TEST_F(FightScreenTest, ChoiceEndsOnceTheChosenAnimationHasPlayed) {
     BattleChoicePrompt c;
     c.Create(&resources);
     c.Start(true);
-    c.SetMode(2);
+    c.SetKind(2);
     c.SetSuspended(true);
     PadControl::SetHeld(kPadCircle);
     EXPECT_TRUE(c.Update());  // suspended: nothing taken

@@ -321,11 +321,11 @@ TEST_F(MenuSelectTest, TrianglePanelNamesTheLastNewlyDefeatedFighter) {
     BattleChoicePrompt* prompt = manager_->choicePrompt;
     CSENode* panel = prompt->layout->GetNodeAt(1);
     prompt->Start(true);
-    prompt->SetMode(3);
+    prompt->SetKind(3);
     EXPECT_TRUE(panel->IsVisible());
     EXPECT_EQ(prompt->layout->GetNodeById(402)->Text(), "character " + std::to_string(record.fighterId));
     EXPECT_EQ(prompt->layout->GetNodeById(401)->Text(), "style 3 level 2");
-    prompt->SetMode(2);
+    prompt->SetKind(2);
     EXPECT_FALSE(panel->IsVisible());
     EXPECT_EQ(prompt->count, 0);
 }

@@ -162,6 +162,7 @@ TEST_F(ChatBalloon, FadesInBySixtyFourAndShowsOnTheFourthUpdate) {
     balloon.Update(near, 1, kDt);
     EXPECT_EQ(balloon.state, CitizenChatBase::kOpening);  // the first update only moves on
     std::vector<int> alphas;
+    HostTrace::Reset();
     for (int i = 0; i < 4; ++i) {
         balloon.Update(near, 1, kDt);
         alphas.push_back(balloon.Alpha());
@@ -169,6 +170,11 @@ TEST_F(ChatBalloon, FadesInBySixtyFourAndShowsOnTheFourthUpdate) {
     EXPECT_EQ(alphas, (std::vector<int>{64, 128, 192, 255}));
     EXPECT_EQ(balloon.state, CitizenChatBase::kShowing);
     EXPECT_EQ(balloon.Text()->Alpha(), 255);
+    // The text takes each step's alpha once, marked as fading until it is full.
+    std::vector<std::pair<int, int>> textAlphas;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "ChatText::SetAlpha") textAlphas.emplace_back(int(r.args[1].AsInt()), int(r.args[2].AsInt()));
+    EXPECT_EQ(textAlphas, (std::vector<std::pair<int, int>>{{64, 1}, {128, 1}, {192, 1}, {255, 0}}));
 }
 
 TEST_F(ChatBalloon, DriftsAwayFromTheNearerEdgeAtMostPointTwoOne) {
@@ -188,6 +194,28 @@ TEST_F(ChatBalloon, DriftsAwayFromTheNearerEdgeAtMostPointTwoOne) {
     EXPECT_NEAR(balloon.Window()->X() - x0, 3 * balloon.DriftX(), 1e-4f);
 }
 
+// The drift's factor is (r mod 5 + 10) / 10 of the generator's raw 32-bit
+// value, one draw a start.
+TEST_F(ChatBalloon, TheDriftTakesTheRawDrawModuloFive) {
+    struct Case {
+        uint32_t raw;
+        float anchor, drift;
+    } cases[] = {
+        {0xFFFFFFFFu, 150.0f, -0.15f},
+        {4u, 150.0f, -0.21f},
+        {0x80000002u, 280.0f, 0.15f},  // 2^31 + 2 leaves 0 modulo 5
+        {7u, 280.0f, 0.18f},
+    };
+    for (const Case& c : cases) {
+        HostTrace::SetResult("RandomGenerator::Raw", c.raw);
+        const size_t draws = HostTrace::Count("RandomGenerator::Raw");
+        ASSERT_TRUE(Start(c.anchor));
+        HostTrace::ClearResults();
+        EXPECT_NEAR(balloon.DriftX(), c.drift, 1e-6f) << c.raw;
+        EXPECT_EQ(HostTrace::Count("RandomGenerator::Raw"), draws + 1) << c.raw;
+    }
+}
+
 TEST_F(ChatBalloon, LeavingRangeClosesAndItFadesOnlyOffTheScreen) {
     ASSERT_TRUE(Start(200, 40));
     for (int i = 0; i < 5; ++i) balloon.Update(near, 1, kDt);
@@ -199,6 +227,7 @@ TEST_F(ChatBalloon, LeavingRangeClosesAndItFadesOnlyOffTheScreen) {
     int updates = 0;
     while (balloon.state != CitizenChatBase::kIdle && updates < 5000) balloon.Update(near, 10, kDt), ++updates;
     EXPECT_EQ(balloon.state, CitizenChatBase::kIdle);
+    EXPECT_EQ(balloon.Text()->Alpha(), 0) << "the text fades out with its colour";
     EXPECT_GE(balloon.Window()->X() + CitizenChat::kWidth, CitizenChat::kScreenWidth);
     balloon.Update(near, 1, kDt);
     EXPECT_FALSE(balloon.Window()->IsShown()) << "an idle balloon hides its window";

@@ -11,6 +11,7 @@
 #include "host/GameFlags.h"
 #include "host/NetState.h"
 #include "host/PlayRecords.h"
+#include "host/PlayerData.h"
 #include "host/Random.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
@@ -274,5 +275,39 @@ TEST_F(CityRoamingEnemy, AFightThroughTheConfrontationKeepsTheFlagAndWritesOneRe
     EXPECT_EQ(ai.state, EnemyAiBase::kEngaged);
     EXPECT_TRUE(GameFlagTest(EnemyAiBase::kEngagedFlag));
     EXPECT_EQ(HostTrace::Count("BattleRequest::Setup"), 1u);
+}
+
+// An outmatched enemy (its fighter value more than ten below the player's
+// level) flees on an odd raw 32-bit draw and fights on an even one; a match
+// fights whatever the draw. The raw value's top bit must not stand in for it.
+TEST_F(CityRoamingEnemy, AnOutmatchedEnemyFleesOnAnOddRawDraw) {
+    struct Case {
+        const char* what;
+        int fighter;
+        uint32_t raw;
+        int state;
+    } cases[] = {
+        {"outmatched, odd", 5, 0x80000001u, EnemyAiBase::kFlee},
+        {"outmatched, even", 5, 0x00000002u, EnemyAiBase::kEngaged},
+        {"outmatched, even with the top bit", 5, 0x80000000u, EnemyAiBase::kEngaged},
+        {"ten below, odd", 10, 0x00000001u, EnemyAiBase::kEngaged},
+    };
+    EnterFree();
+    SetTrackExp(PlayerDataPtr, 6, GetTrackLevelExp(PlayerDataPtr, 6, 20));
+    ASSERT_EQ(GetFreeSkill(PlayerDataPtr, 6), 20);
+    for (const Case& c : cases) {
+        EnemyAiBase ai;
+        Place(&ai, 50.0f, 180.0f);
+        GameFlagClear(EnemyAiBase::kEngagedFlag);
+        ai.ChangeState(EnemyAiBase::kConfront);
+        BattleSetupPtr->SetS32(BattleSetup::RecordOffset(0), c.fighter);
+        figure.motion.ended = 1;
+        HostTrace::SetResult("RandomGenerator::Raw", c.raw);
+        const size_t draws = HostTrace::Count("RandomGenerator::Raw");
+        ai.Update(1.0f / 30);
+        HostTrace::ClearResults();
+        EXPECT_EQ(ai.state, c.state) << c.what;
+        EXPECT_EQ(HostTrace::Count("RandomGenerator::Raw"), draws + (c.fighter < 10 ? 1u : 0u)) << c.what;
+    }
 }
 }  // namespace

@@ -654,15 +654,26 @@ TEST_F(EditTest, SwatchColoursFollowTheChannelsShift) {
         HsvColor shift;
         int lo, hi;
         uint32_t argb;
+        int grey;  // the component hostcore is handed for a grey channel, -1 for none
     } channels[] = {
-        {"grey at the middle of 0..50", {0, -1, 0.25f}, 0, 50, 0xFF7F7F7Fu},
-        {"grey at the top", {0, -1, 0.6f}, 0, 50, 0xFFFFFFFFu},
-        {"hue not turned", {0, 0, 0}, 0, 50, 0xFF0000FFu},
-        {"hue turned to red", {120, 0, 0}, 0, 50, 0xFFFF0000u},
-        {"hue turned back to green", {-120, 0, 0}, 0, 50, 0xFF00FF00u},
-        {"hue turned past a full turn", {240, 0, 0}, 0, 50, 0xFF00FF00u},
+        {"grey at the middle of 0..50", {0, -1, 0.25f}, 0, 50, 0xFF7F7F7Fu, 127},
+        {"grey at the top", {0, -1, 0.6f}, 0, 50, 0xFFFFFFFFu, 255},
+        {"grey at the bottom", {0, -1, -0.1f}, 0, 50, 0xFF000000u, 0},
+        {"hue not turned", {0, 0, 0}, 0, 50, 0xFF0000FFu, -1},
+        {"hue turned to red", {120, 0, 0}, 0, 50, 0xFFFF0000u, -1},
+        {"hue turned back to green", {-120, 0, 0}, 0, 50, 0xFF00FF00u, -1},
+        {"hue turned past a full turn", {240, 0, 0}, 0, 50, 0xFF00FF00u, -1},
     };
-    for (const auto& c : channels) EXPECT_EQ(EditParts::ChannelSwatchColor(c.shift, c.lo, c.hi), c.argb) << c.what;
+    for (const auto& c : channels) {
+        const size_t before = HostTrace::Count("ColorSetComponents");
+        EXPECT_EQ(EditParts::ChannelSwatchColor(c.shift, c.lo, c.hi), c.argb) << c.what;
+        EXPECT_EQ(HostTrace::Count("ColorSetComponents"), before + (c.grey >= 0 ? 1u : 0u)) << c.what;
+        if (c.grey < 0) continue;
+        const TraceRecord* set = HostTrace::Last("ColorSetComponents");
+        ASSERT_TRUE(set) << c.what;
+        EXPECT_EQ(set->args[0].AsInt(), 255) << c.what;
+        for (int k = 1; k < 4; ++k) EXPECT_EQ(set->args[k].AsInt(), c.grey) << c.what << " component " << k;
+    }
     EXPECT_EQ(EditParts::SkinSwatchColor({0, 0, 0}), 0xFF66A2CEu);
     const uint32_t darker = EditParts::SkinSwatchColor({0, 0, -0.3f});
     EXPECT_LT(darker & 0xFF, 0xCEu);
@@ -980,6 +991,32 @@ TEST_F(Editor, EveryTabsListIsWholeWhenTheMenuReadsItsFirstPress) {
     scene->Finalize();
     scene.reset();
     EXPECT_EQ(MemoryControl::LiveObjects(), live);
+}
+
+// Every tab makes each row with hostcore's AddItem and the row's text, in
+// the list's order.
+TEST_F(Editor, EachTabsRowsAreAddedWithTheirTexts) {
+    SetCatalog(PlainParts());
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagColorTab);
+    Enter();
+    EditCoordinateFace face(Context());
+    EditCoordinateBody body(Context());
+    EditCoordinateCloth cloth(Context());
+    EditCoordinateColor colour(Context());
+    EditCoordinateStatus status(Context());
+    EditMenuTabAbstract* tabs[5] = {&face, &body, &cloth, &colour, &status};
+    for (int t = 0; t < 5; ++t) {
+        HostTrace::Reset();
+        tabs[t]->Initialize();
+        std::vector<std::string> added, texts;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "ListBoxItems::AddItem") added.emplace_back(r.args[0].Text());
+        ListBoxItems* items = tabs[t]->List()->GetItems();
+        for (int r = 0; r < items->Count(); ++r) texts.emplace_back(items->At(r)->Text());
+        EXPECT_FALSE(texts.empty()) << "tab " << t;
+        EXPECT_EQ(added, texts) << "tab " << t;
+        tabs[t]->Finalize();
+    }
 }
 
 void SetShirts(uint32_t editFlags);

@@ -3,6 +3,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
+#include "hostcore/control/MainHeapControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/title/TitleCharacter.h"
@@ -47,6 +48,20 @@ TEST_F(TitleCharacterTest, ActionsCycleAndRestartTheIdleCount) {
     }
     c.Release();
     EXPECT_EQ(c.figure, nullptr);
+}
+
+TEST_F(TitleCharacterTest, MotionsAreLookedUpByTheirNames) {
+    HostTrace::Reset();
+    TitleCharacter c;
+    c.Create(0, &library);
+    c.PlayNextAction();
+    c.PlayNextAction();
+    std::vector<std::string> names;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MotionLibrary::FindByName") names.emplace_back(r.args[1].Text());
+    EXPECT_EQ(names, (std::vector<std::string>{"MB_F0001", "MB_W6015", "MB_W6016"}));
+    EXPECT_EQ(c.endTime, 30.0f) << "the action found has its length";
+    c.Release();
 }
 
 TEST_F(TitleCharacterTest, AnIdleGestureStartsEveryFiveSecondsAndReturnsToTheStance) {
@@ -127,10 +142,14 @@ TEST_F(TitleResourceTest, ALayoutPackClaimingMoreThanWasLoadedIsRefused) {
     ResourceControl::Add(HashName("CSE_DAT"), pack.data(), uint32_t(pack.size()));
     Console::Clear();
     TitleResource* r = TitleResource::Get();
+    const size_t mainBlocks = MainHeapControl::Blocks();
     r->Load();
     EXPECT_TRUE(oversized_pack::Refused());
     EXPECT_EQ(r->Layout(kTitleLayoutLogo)->DataSize(), 0u);
+    // The unpacked layout pack is a block of the main heap until Unload.
+    EXPECT_EQ(MainHeapControl::Blocks(), mainBlocks + 1);
     r->Unload();
+    EXPECT_EQ(MainHeapControl::Blocks(), mainBlocks);
     TitleResource::Destroy();
 }
 

@@ -91,8 +91,10 @@ TEST_F(ArbeitModelsTest, SkeletonWithoutReturnToBaseStopsOnTheOneShotsEnd) {
     EXPECT_EQ(HostTrace::Count("SkeletonModel::SetMotion"), sets);  // keeps the one-shot's pose
     EXPECT_EQ(tool.motion.oneShotMotion, nullptr);
     Matrix4 bone;
+    const size_t copies = HostTrace::Count("Matrix::Copy");
     EXPECT_TRUE(tool.GetBoneMatrix(&bone, 2));
     EXPECT_EQ(bone.m[12], 2.0f);
+    EXPECT_EQ(HostTrace::Count("Matrix::Copy"), copies + 1) << "the bone's matrix is copied by the host";
     EXPECT_FALSE(tool.GetBoneMatrix(&bone, 99));
     EXPECT_EQ(bone.m[12], 0.0f);
     tool.Release();

@@ -219,11 +219,22 @@ TEST_F(KitTest, SoundsGoByTheGamesTables) {
     // The music is the sample disc's, so the one error below is the table's.
     ASSERT_EQ(test_files::MapSampleBanks(), "");
     Util_PlayBgm(1);
-    const TraceRecord* play = HostTrace::Last("StreamPlayer::Play");
+    // Whatever played stops, every slot closes, the track loads into slot 0
+    // and starts there with a 30-frame fade-in.
+    std::vector<std::string> calls;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op.rfind("StreamPlayer::", 0) == 0) calls.emplace_back(r.op);
+    EXPECT_EQ(calls, (std::vector<std::string>{"StreamPlayer::Stop", "StreamPlayer::CloseAll", "StreamPlayer::LoadSlot",
+                                                "StreamPlayer::PlaySlot"}));
+    const TraceRecord* load = HostTrace::Last("StreamPlayer::LoadSlot");
+    ASSERT_NE(nullptr, load);
+    EXPECT_EQ(0, load->args[0].AsInt());
+    EXPECT_EQ("sound/mj_bgm_free_match.sgd", std::string(load->args[1].Text()));
+    const TraceRecord* play = HostTrace::Last("StreamPlayer::PlaySlot");
     ASSERT_NE(nullptr, play);
-    EXPECT_EQ("sound/mj_bgm_free_match.sgd", std::string(play->args[1].Text()));
     EXPECT_EQ(0, play->args[0].AsInt());
-    EXPECT_EQ(1u, HostTrace::Count("StreamPlayer::Stop"));
+    EXPECT_EQ(30, play->args[1].AsInt());
+    EXPECT_EQ(1, HostTrace::Last("StreamPlayer::Stop")->args[0].AsInt());
     Util_PlayVoice(7);
     Util_PlaySystemSe(3);
     Util_PlaySeByName(1);

@@ -262,7 +262,7 @@ TEST_P(SceneKinds, PlaysItsKindAndLeavesToItsScene) {
     const Kind& k = GetParam();
     SceneTilehall* s = Open(k.param1);
     EXPECT_EQ(k.mode, s->Main()->mode);
-    const TraceRecord* play = HostTrace::Last("StreamPlayer::Play");
+    const TraceRecord* play = HostTrace::Last("StreamPlayer::LoadSlot");
     ASSERT_NE(nullptr, play);
     EXPECT_EQ(std::string("sound/") + k.music, std::string(play->args[1].Text()));
     for (int i = 0; i < 5; ++i) s->Update();
@@ -294,7 +294,7 @@ TEST_F(SceneTest, AnEventMatchPlaysAFreeTableRequestsNothingAndKeepsTheStatistic
     SceneTilehall* s = Open(3);
     EXPECT_EQ(GAMEMAIN_FREE, s->Main()->mode);
     EXPECT_EQ(std::string("sound/mj_bgm_free_match.sgd"),
-              std::string(HostTrace::Last("StreamPlayer::Play")->args[1].Text()));
+              std::string(HostTrace::Last("StreamPlayer::LoadSlot")->args[1].Text()));
     for (int i = 0; i < 5; ++i) s->Update();
     EXPECT_EQ(0, mj_ReleSetting_GetPatternIndex());  // the event's rule pattern
     mj_Stats_Set(59, 13);  // what the game would count
