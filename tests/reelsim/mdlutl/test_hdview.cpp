@@ -103,8 +103,8 @@ std::vector<uint8_t> MapLayoutPack(const std::string (&points)[3]) {
     static const char* const kNames[3] = {
         "waku1 waku2 waku3 waku4 no1 no2 no3 no4 a_z1 a_z2 tri1 tri2",
         "waku1 waku2 waku3 waku4 no1 no2 no3 no4 d1 d2 y1 y2 y3 y4 m1 m2",
-        "waku1 waku2 waku3 waku4 no1 no2 no3 no4 m1 m2 slash d1 d2 w1 w2 w3 br1 br2 bb1 bb2 rb1 rb2 play1_1 play1_2 "
-        "play1_3 play1_4 play2_1 play2_2 play2_3 play2_4 ratio1 ratios ratio2 ratio3 ratio4 ratio5 triu trid"};
+        ("waku1 waku2 waku3 waku4 no1 no2 no3 no4 m1 m2 slash d1 d2 w1 w2 w3 br1 br2 bb1 bb2 rb1 rb2 play1_1 play1_2 "
+         "play1_3 play1_4 play2_1 play2_2 play2_3 play2_4 ratio1 ratios ratio2 ratio3 ratio4 ratio5 triu trid")};
     std::vector<reeltools::NamedBytes> entries;
     for (int e = 0; e < 3; ++e) {
         std::map<std::string, std::pair<int, int>> at;

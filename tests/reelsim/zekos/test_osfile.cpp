@@ -364,7 +364,7 @@ TEST_F(OsTest, APackedFileSystemDamagedOnTheDiscIsAFaultNamingItsFile) {
          "ptfs.pt: packed file b.bin at byte 2048 with 2147483648 bytes lies outside"},
     };
     // A fresh layer over the disc as it now is; what its set-up said.
-    const auto start = [this] {
+    const auto start = [] {
         osLayerResetForTests();
         osMemInitHeaps();
         osUmdInit(true);

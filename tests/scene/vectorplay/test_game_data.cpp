@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override { StandIn::Reset(); }
     void SetInit(size_t offset, int32_t value) { WriteS32LE(init.data() + offset, value); }
-    void Setup(int stake, int selector) {
+    void StartWith(int stake, int selector) {
         VectorGameStatePtr->SetS32(VG::kStake, stake);
         VectorGameStatePtr->SetS32(VG::kSelector, selector);
         data.FillDefaultTables();
@@ -70,19 +70,19 @@ TEST_F(GameDataTest, StartStrings) {
         StandIn::Reset();
         SetMoney(PlayerDataPtr, 1000);
         SetDenTokens(PlayerDataPtr, 40);
-        Setup(c.stake, c.selector);
+        StartWith(c.stake, c.selector);
         EXPECT_EQ(Start(c.game), c.expected) << "game " << c.game << " stake " << c.stake;
     }
     // Game 2's selector is kept within 0..1 in the record.
     StandIn::Reset();
-    Setup(0, 5);
+    StartWith(0, 5);
     EXPECT_EQ(Start(2).substr(Start(2).size() - 2), "1|");
     EXPECT_EQ(VectorGameStatePtr->S32(VG::kSelector), 1);
 }
 
 TEST_F(GameDataTest, NegativeMoneyBuysNoPlays) {
     SetMoney(PlayerDataPtr, 0);
-    Setup(-50, 0);
+    StartWith(-50, 0);
     std::string out;
     data.AppendHeader(5, out);
     EXPECT_EQ(data.GetPlays(), 0);
@@ -93,7 +93,7 @@ TEST_F(GameDataTest, StakeGameResults) {
     SetInit(20, 301);
     SetInit(24, 302);
     SetInit(28, 303);
-    Setup(100, 0);
+    StartWith(100, 0);
     for (int i = 0; i < VG::kWonValueCount; ++i) data.SetMirrorS16(VG::kWonValues + 2 * size_t(i), 9);
     const std::vector<uint8_t> before(data.mirror + 44, data.mirror + sizeof data.mirror);
     data.ParseResult(1, "3");
@@ -124,7 +124,7 @@ TEST_F(GameDataTest, StakeGameResults) {
 }
 
 TEST_F(GameDataTest, NumbersAndMissingFields) {
-    Setup(0, 0);
+    StartWith(0, 0);
     struct Case {
         const char* text;
         int32_t plays;
@@ -150,7 +150,7 @@ TEST_F(GameDataTest, NumbersAndMissingFields) {
 }
 
 TEST_F(GameDataTest, DenResultSetsTokensCountsPlaysAndAddsTheTotalAtTheEnd) {
-    Setup(0, 0);
+    StartWith(0, 0);
     data.ParseResult(8, "1200|5|300");
     EXPECT_EQ(data.tokens, 1200);
     EXPECT_EQ(PlayRecords_GetCount(PlayRecordsPtr, 23), 6);
@@ -167,7 +167,7 @@ TEST_F(GameDataTest, DenResultSetsTokensCountsPlaysAndAddsTheTotalAtTheEnd) {
 }
 
 TEST_F(GameDataTest, CategoryBestsSurviveRetriesAndCompleteTheGame) {
-    Setup(0, 0);
+    StartWith(0, 0);
     data.KeepCategoryBests("0|0|0|0|5@0@2");
     data.KeepCategoryBests("0|0|0|0|3@0@0");
     EXPECT_EQ(data.bests[0], 5);
