@@ -117,8 +117,9 @@ void BattleChoicePrompt::SetKind(int m) {
             SetLayoutText(layout, kNameNode, BattleSetup::GetCharacterName(f->fighterId));
             SetLayoutText(layout, kStyleNode, GetStyleTable()->GetLevelName(f->styleId, f->styleLevel));
         }
-        // Least form: which value of the fighter's start record the count
-        // shows is not known yet; it stays 0 (no count drawn).
+        // Least form: the count is only "a value of that fighter's slot in
+        // the battle's start record", no field named; it stays 0 (no count
+        // drawn) rather than show a value that may be the wrong one.
     } else {
         panel->SetVisible(1);
         count = 0;
